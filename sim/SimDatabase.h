@@ -1,24 +1,27 @@
 #pragma once
 // The simulated RTU's points and its event buffer. Values live: binary inputs toggle,
 // analogs drift and counters count; every change of a binary or analog input becomes an
-// event that stays buffered until the master confirms the response that carried it.
+// event, in the class the options give its kind, that stays buffered until the master
+// confirms the response that carried it. A full buffer drops its oldest event and says so
+// (IIN2.3) until the master has taken events again.
 #include <cstdint>
 #include <deque>
 #include <random>
 #include <vector>
 
 struct SimEvent {
-    enum Kind { BINARY, ANALOG } kind;
+    enum Kind { BINARY = 1, ANALOG = 2 } kind;  // also bits of a kind mask
     int nClass;           // 1..3
     int nPoint;
     int nValue;           // binary: 0/1; analog: the new value
     std::uint32_t dwTime; // RTU time in ms (the master's convention: from the 1st of the month)
     int nSentInSeq = -1;  // application sequence of the response that carried it, -1 unsent
+    std::uint64_t nId = 0;  // unique, in the order the events happened
 };
 
 class CSimDatabase {
 public:
-    CSimDatabase(int nYx, int nYc, int nYm, unsigned nSeed = 1815);
+    CSimDatabase(int nYx, int nYc, int nYm, unsigned nSeed = 1815, int nBinaryClass = 1, int nAnalogClass = 2);
 
     int YxCount() const { return static_cast<int>(m_Yx.size()); }
     int YcCount() const { return static_cast<int>(m_Yc.size()); }
@@ -32,14 +35,20 @@ public:
     void Evolve(std::uint32_t dwNow);
     // A binary input set from outside (an operate); an event when it changes.
     void SetBinary(int nPoint, int nState, std::uint32_t dwNow);
+    // An analog input set from outside; an event when it moves by the deadband or more.
+    void SetAnalog(int nPoint, int nValue, std::uint32_t dwNow);
     void Freeze(bool bClear);
 
-    // Events of the given classes (bit c set for class c) not yet confirmed.
-    std::vector<SimEvent*> PendingEvents(unsigned uClasses, SimEvent::Kind kind);
+    // Events of the given classes (bit c set for class c) and kinds (SimEvent::Kind bits)
+    // not yet confirmed, in the order they happened.
+    std::vector<SimEvent> PendingEvents(unsigned uClasses, unsigned uKinds) const;
     bool HasEvents(int nClass) const;
-    // The master confirmed the response with this sequence: its events are gone.
+    // These events went out in the fragment with this sequence.
+    void MarkSent(const std::vector<std::uint64_t>& ids, int nSeq);
+    // The master confirmed the fragment with this sequence: its events are gone.
     void Confirm(int nSeq);
     std::size_t EventCount() const { return m_Events.size(); }
+    bool Overflowed() const { return m_bOverflow; }
     // Every event ever raised, in order (for tests and logs).
     const std::vector<SimEvent>& History() const { return m_History; }
 
@@ -53,5 +62,9 @@ private:
     std::deque<SimEvent> m_Events;
     std::vector<SimEvent> m_History;
     std::mt19937 m_Random;
+    int m_nBinaryClass;
+    int m_nAnalogClass;
+    std::uint64_t m_nNextId = 1;
+    bool m_bOverflow = false;
     static constexpr std::size_t kMaxEvents = 256;  // the oldest go when the buffer is full
 };
