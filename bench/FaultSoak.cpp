@@ -82,6 +82,9 @@ public:
             EventLines.push_back(text);
         else
             ++Counts[text];
+        // An operate's outcome, or why it was not sent: the control has run.
+        if (text.find("遥控执行") != std::string::npos)
+            ++nControlsEnded;
         return 0;
     }
     void SelectLine(int) override {}
@@ -89,6 +92,7 @@ public:
 
     std::map<std::string, int> Counts;
     std::vector<std::string> EventLines;
+    int nControlsEnded = 0;
 
 private:
     CTrace& m_Trace;
@@ -130,8 +134,6 @@ std::vector<std::string> SortedBinaryLines(const std::vector<SimEvent>& events)
     std::sort(lines.begin(), lines.end());
     return lines;
 }
-
-bool ControlPending() { return g_CtrlCmd.m_bSelectPending != 0 || g_CtrlCmd.m_bOperatePending != 0; }
 
 std::size_t ListedResponses()
 {
@@ -209,8 +211,6 @@ int main(int argc, char* argv[])
         requestGap.Look(std::exchange(nHandledSeen, nHandled) != nHandled);
         responseGap.Look(ListedResponses() > 0);
         handler.ProcessResponses();
-        CheckSelectTimeout();
-        CheckOperateTimeout();
         g_AlarmLog.Drain();
         std::lock_guard lock(g_csDisplay);  // the traffic windows take their lines too
         trace.Line("sent", g_SendLines.TakeAll());
@@ -224,6 +224,7 @@ int main(int argc, char* argv[])
         const auto tStart = SteadyClock::now();
         const auto tEnd = tStart + std::chrono::minutes(1);
         bool bControlDue = bControls;
+        const int nControlsEndedBefore = alarms.nControlsEnded;
         while (SteadyClock::now() < tEnd) {
             const auto tInMinute = SteadyClock::now() - tStart;
             if (bControlDue && tInMinute >= std::chrono::seconds(20)) {
@@ -232,7 +233,7 @@ int main(int argc, char* argv[])
                 QueueManualCommand(*FindMenuCommand(kSelectAndExecute), ManualChoice{});
             }
             if (g_nAskMode == ASK_MANUAL && tInMinute >= std::chrono::seconds(23) &&
-                ((RunCount() == 0 && !ControlPending()) || tInMinute >= std::chrono::seconds(45)))
+                (alarms.nControlsEnded > nControlsEndedBefore || tInMinute >= std::chrono::seconds(45)))
                 g_nAskMode = ASK_AUTO;
             GuiTick();
             std::this_thread::sleep_for(std::chrono::milliseconds(500));

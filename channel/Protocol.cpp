@@ -25,13 +25,13 @@
 
 ChannelTable g_Channels;
 
-CProtocol::CProtocol(int nPort) : m_pLine(std::make_unique<CSerialPort>()), m_nPort(nPort), m_tLastRecv(Now())
+CProtocol::CProtocol(int nPort) : m_pLine(std::make_unique<CSerialPort>()), m_nPort(nPort), m_tLastRecv(MonotonicMs())
 {
     OpenPort();
 }
 
 CProtocol::CProtocol(int nPort, std::unique_ptr<ILine> pLine)
-    : m_pLine(std::move(pLine)), m_nPort(nPort), m_tLastRecv(Now())
+    : m_pLine(std::move(pLine)), m_nPort(nPort), m_tLastRecv(MonotonicMs())
 {
     const int nBaudRate = g_nBaudRate;
     m_nWriteMsPerOctet = nBaudRate > 0 ? 19200 / nBaudRate : 0;
@@ -118,11 +118,11 @@ void CProtocol::PollStep()
     const int nRead = Read(buffer, kReadMax);
     if (nRead > 0) {
         OnReceive(buffer, nRead);
-        m_tLastRecv = Now();
-    } else if (Now() - m_tLastRecv > kSilenceSeconds) {
+        m_tLastRecv = MonotonicMs();
+    } else if (MonotonicMs() - m_tLastRecv > kSilenceSeconds * 1000LL) {
         ApplyLineSettings();
         ResetLine();
-        m_tLastRecv = Now();
+        m_tLastRecv = MonotonicMs();
     }
     OnCycle();
 }

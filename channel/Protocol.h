@@ -3,7 +3,6 @@
 // arrived, hands it to OnReceive, re-applies the line settings after a long silence and
 // gives the channel one OnCycle. The DNP3 engine derives from it and replaces the hooks.
 #include <cstdint>
-#include <ctime>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -57,7 +56,7 @@ protected:
 
     std::unique_ptr<ILine> m_pLine;
     int m_nPort;
-    std::time_t m_tLastRecv;
+    std::int64_t m_tLastRecv;  // monotonic ms of the last octets read
     int m_nWriteMsPerOctet = 0;
 };
 

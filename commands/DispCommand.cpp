@@ -96,7 +96,9 @@ void CDispCommand::accept()
     int nRunTimes = 0;
     if (!ReadIntegerControl(m_pRunTimes, kRunTimesField, nRunTimes))
         return;
-    if (nRunTimes == 0 && HoldsControl(CommandQueueSnapshot()) && !ConfirmEndlessControls(m_pRunTimes))
+    const std::vector<CommandItem> queue = CommandQueueSnapshot();
+    const std::string question = ControlRunQuestion(queue, false, HoldsControl(queue), nRunTimes);
+    if (!question.empty() && !ConfirmControls(m_pRunTimes, QString::fromStdString(question)))
         return;  // nothing taken over
     m_nRunTimes = nRunTimes;
     QDialog::accept();

@@ -114,10 +114,11 @@ void CQueltCmd::accept()
     if (!ReadIntegerControl(m_pPoint, kPointField, nPoint) || !ReadIntegerControl(m_pRunTimes, kRunTimesField, nRunTimes) ||
         !ReadIntegerControl(m_pRelayMs, kRelayField, nRelayMs))
         return;
-    // The queue this confirm leaves: the command, after the others when it is added.
+    // A breaker never moves by surprise: controls already queued run again when a command
+    // is added, and a run count of 0 runs them endlessly.
     const int nQueueMode = std::max(m_pQueueMode->checkedId(), 0);
-    const bool bControls = m_bCtrlFields != 0 || (nQueueMode == 1 && HoldsControl(CommandQueueSnapshot()));
-    if (nRunTimes == 0 && bControls && !ConfirmEndlessControls(m_pRunTimes))
+    const std::string question = ControlRunQuestion(CommandQueueSnapshot(), nQueueMode == 1, m_bCtrlFields != 0, nRunTimes);
+    if (!question.empty() && !ConfirmControls(m_pRunTimes, QString::fromStdString(question)))
         return;  // nothing taken over
     m_nPointIdx = nPoint;
     m_nRunTimes = nRunTimes;

@@ -4,22 +4,20 @@
 
 #include "core/Locks.h"
 
-std::deque<ListedResponse> g_ResponseList;
+std::deque<ResponseElement> g_ResponseList;
 
-void PushResponse(ResponseElement element, std::uint8_t byAnswers)
+void PushResponse(ResponseElement element)
 {
     std::lock_guard lock(g_csResponseList);
-    g_ResponseList.push_back({std::move(element), byAnswers});
+    g_ResponseList.push_back(std::move(element));
 }
 
-bool PopResponse(ResponseElement& element, std::uint8_t* pbyAnswers)
+bool PopResponse(ResponseElement& element)
 {
     std::lock_guard lock(g_csResponseList);
     if (g_ResponseList.empty())
         return false;
-    element = std::move(g_ResponseList.front().Element);
-    if (pbyAnswers != nullptr)
-        *pbyAnswers = g_ResponseList.front().byAnswers;
+    element = std::move(g_ResponseList.front());
     g_ResponseList.pop_front();
     return true;
 }

@@ -37,10 +37,9 @@ int RunDialog(QDialog& dialog)
     return dialog.exec();
 }
 
-bool ConfirmEndlessControls(QLineEdit* pRunTimes)
+bool ConfirmControls(QLineEdit* pRunTimes, const QString& question)
 {
-    QMessageBox box(QMessageBox::Warning, QApplication::applicationName(),
-                    QStringLiteral("发送队列中有遥控命令, 确认无限循环执行?"), QMessageBox::NoButton,
+    QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), question, QMessageBox::NoButton,
                     pRunTimes->window());
     QPushButton* pYes = box.addButton(QStringLiteral("是"), QMessageBox::YesRole);
     QPushButton* pNo = box.addButton(QStringLiteral("否"), QMessageBox::NoRole);

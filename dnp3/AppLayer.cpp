@@ -4,7 +4,7 @@
 
 #include "dnp3/AppControl.h"
 
-void CAppLayer::OnRequestSent(std::uint8_t byFunc, Try how, std::time_t now)
+void CAppLayer::OnRequestSent(std::uint8_t byFunc, Try how, std::int64_t nNowMs)
 {
     const std::uint8_t bySeq = m_byNextSeq;
     // Only requests step the counter: a confirm echoes the response it confirms, and an
@@ -17,7 +17,7 @@ void CAppLayer::OnRequestSent(std::uint8_t byFunc, Try how, std::time_t now)
     m_nTries = how == Try::NEW ? 0 : m_nTries + 1;
     m_byRequestFunc = byFunc;
     m_byRequestSeq = bySeq;
-    m_tRequest = now;
+    m_tRequest = nNowMs;
     m_State = State::AWAIT_FIRST;  // a response still under way is abandoned
 }
 
@@ -42,7 +42,7 @@ bool CAppLayer::IsAwaited(std::uint8_t byCtrl) const
     }
 }
 
-CAppLayer::Verdict CAppLayer::OnResponse(std::uint8_t byCtrl, std::time_t now)
+CAppLayer::Verdict CAppLayer::OnResponse(std::uint8_t byCtrl, std::int64_t nNowMs)
 {
     if (!IsAwaited(byCtrl)) {
         if (m_State != State::AWAIT_NEXT)
@@ -53,7 +53,7 @@ CAppLayer::Verdict CAppLayer::OnResponse(std::uint8_t byCtrl, std::time_t now)
     }
     const std::uint8_t bySeq = byCtrl & ac::SEQ;
     m_nTries = 0;
-    m_tRequest = now;  // each fragment gives the next one the whole time-out
+    m_tRequest = nNowMs;  // each fragment gives the next one the whole time-out
     if ((byCtrl & ac::CON) != 0)
         AskConfirm(bySeq);
     if ((byCtrl & ac::FIN) != 0) {
@@ -65,11 +65,11 @@ CAppLayer::Verdict CAppLayer::OnResponse(std::uint8_t byCtrl, std::time_t now)
     return Verdict::ANSWER;
 }
 
-void CAppLayer::OnFlowing(std::uint8_t byCtrl, std::time_t now)
+void CAppLayer::OnFlowing(std::uint8_t byCtrl, std::int64_t nNowMs)
 {
     // At 1200 bit/s a fragment of 2048 octets takes longer than the whole time-out.
     if (IsAwaited(byCtrl))
-        m_tRequest = now;
+        m_tRequest = nNowMs;
 }
 
 void CAppLayer::OnBrokenFragment(std::optional<std::uint8_t> byCtrl)
@@ -81,11 +81,11 @@ void CAppLayer::OnBrokenFragment(std::optional<std::uint8_t> byCtrl)
     m_State = State::FAILED;
 }
 
-void CAppLayer::CheckTimeOut(std::time_t now, int nLimitSeconds)
+void CAppLayer::CheckTimeOut(std::int64_t nNowMs, std::int64_t nLimitMs)
 {
-    if (IsWaiting() && now - m_tRequest > nLimitSeconds) {
+    if (IsWaiting() && nNowMs - m_tRequest > nLimitMs) {
         m_State = State::FAILED;
-        m_tRequest = now;
+        m_tRequest = nNowMs;
     }
 }
 

@@ -4,7 +4,6 @@
 // failure by time-out or by a broken answer. It sends nothing itself: the engine asks it
 // what is due and tells it what went out and what came in.
 #include <cstdint>
-#include <ctime>
 #include <optional>
 #include <vector>
 
@@ -26,18 +25,19 @@ public:
     };
 
     std::uint8_t NextSeq() const { return m_byNextSeq; }
-    void OnRequestSent(std::uint8_t byFunc, Try how, std::time_t now);
+    void OnRequestSent(std::uint8_t byFunc, Try how, std::int64_t nNowMs);
 
     // Fragments, by their application control octet.
     bool IsAwaited(std::uint8_t byCtrl) const;
-    Verdict OnResponse(std::uint8_t byCtrl, std::time_t now);
+    Verdict OnResponse(std::uint8_t byCtrl, std::int64_t nNowMs);
     // A segment of a fragment is still arriving: while it is the awaited answer, it is
     // never abandoned.
-    void OnFlowing(std::uint8_t byCtrl, std::time_t now);
+    void OnFlowing(std::uint8_t byCtrl, std::int64_t nNowMs);
     // A fragment broke off, with the control octet of its start when that had come.
     void OnBrokenFragment(std::optional<std::uint8_t> byCtrl);
-    // The answer (or its next fragment) is given up after this long without a sign of it.
-    void CheckTimeOut(std::time_t now, int nLimitSeconds);
+    // The answer (or its next fragment) is given up after more than this long without a
+    // sign of it.
+    void CheckTimeOut(std::int64_t nNowMs, std::int64_t nLimitMs);
     // After the last try failed: back to idle, nothing owed.
     void GiveUp();
 
@@ -52,6 +52,7 @@ public:
     State GetState() const { return m_State; }
     bool IsWaiting() const { return m_State == State::AWAIT_FIRST || m_State == State::AWAIT_NEXT; }
     int Tries() const { return m_nTries; }  // retries sent since the answer last came
+    bool IsRepeat() const { return !m_EarlierTrySeqs.empty(); }  // the request out is a try again
     std::uint8_t RequestFunc() const { return m_byRequestFunc; }
     std::uint8_t RequestSeq() const { return m_byRequestSeq; }
 
@@ -65,7 +66,7 @@ private:
     // still answers it.
     std::vector<std::uint8_t> m_EarlierTrySeqs;
     int m_nTries = 0;
-    std::time_t m_tRequest = 0;  // the request, or the last sign of its answer
+    std::int64_t m_tRequest = 0;  // monotonic ms: the request, or the last sign of its answer
     std::optional<std::uint8_t> m_ConfirmDue;
     std::optional<std::uint8_t> m_UnsolConfirmDue;
 };

@@ -1,6 +1,8 @@
-// Selects and operates on the poll thread: the select's echo is judged here, so that the
-// operate goes out only after a matching echo with status 0, and a control answered late
-// (after the IIN read that replaced it went out) still reports its true outcome.
+// Selects and operates on the poll thread: each echo is judged here, once, so that the
+// operate goes out only after a matching echo of its select with status 0, and a control
+// answered late (after the IIN read that replaced it went out) still reports its true
+// outcome.
+#include "core/Clock.h"
 #include "core/ResponseList.h"
 #include "dnp3/AppControl.h"
 #include "dnp3/FunctionCodes.h"
@@ -9,7 +11,7 @@
 
 bool CQueltProtocol::IsLateControlEcho(const std::vector<std::uint8_t>& fragment) const
 {
-    return m_ControlEcho.IsLateEcho(fragment, m_App.RequestSeq());
+    return m_ControlJudge.IsLateEcho(fragment, m_App.RequestSeq());
 }
 
 void CQueltProtocol::TakeLateControlEchoes()
@@ -29,16 +31,27 @@ bool CQueltProtocol::OperateMayFollow()
     // answered the select itself; one queued alone is the operator's own choice.
     if (m_Planner.Outstanding().byFunc != fc::SELECT)
         return true;
-    const std::optional<std::string> refusal = m_ControlEcho.OperateRefusal();
-    if (refusal)
-        AddAlarm(*refusal);
-    return !refusal;
+    const CControlJudge::OperateVerdict verdict = m_ControlJudge.JudgeOperate();
+    AddAlarms(verdict.lines);
+    return verdict.bSend;
 }
 
 void CQueltProtocol::LateControlEcho(const std::vector<std::uint8_t>& fragment)
 {
     if ((fragment[0] & ac::CON) != 0)
         m_App.AskConfirm(fragment[0] & ac::SEQ);
-    m_ControlEcho.TakeEcho(fragment, true);
-    PushResponse(ToResponseElement(fragment.data(), static_cast<int>(fragment.size())), m_ControlEcho.Func());
+    AddAlarm(m_ControlJudge.TakeEcho(fragment, true));
+    PushResponse(ToResponseElement(fragment.data(), static_cast<int>(fragment.size())));
+}
+
+void CQueltProtocol::OnControlSent(std::uint8_t byFunc, const std::uint8_t* pObjects, int nLength)
+{
+    AddAlarms(m_ControlJudge.OnControlSent(byFunc, m_App.RequestSeq(), pObjects, nLength, MonotonicMs(),
+                                           m_App.IsRepeat()));
+}
+
+void CQueltProtocol::AddAlarms(const std::vector<std::string>& lines)
+{
+    for (const std::string& line : lines)
+        AddAlarm(line);
 }

@@ -8,17 +8,35 @@
 #include "core/Clock.h"
 #include "monitor/AlarmLog.h"
 
-CLinkLayer::CLinkLayer(IHost& host) : m_Host(host), m_tmResponse(Now()), m_tmLinkCheck(m_tmResponse) {}
+CLinkLayer::CLinkLayer(IHost& host) : m_Host(host), m_tmResponse(MonotonicMs()), m_tmLinkCheck(m_tmResponse) {}
 
 void CLinkLayer::SetAddresses(int nMaster, int nRtu)
 {
+    if ((nMaster & 0xFFFF) != m_nMaster || (nRtu & 0xFFFF) != m_nRtu)
+        m_ForeignSources.clear();  // whose frames are foreign changed
     m_nMaster = nMaster & 0xFFFF;
     m_nRtu = nRtu & 0xFFFF;
 }
 
+bool CLinkLayer::IsFromOurRtu(const std::uint8_t* pFrame)
+{
+    if ((pFrame[3] & dl::DIR) != 0)
+        return false;  // a master's frame (our own echoed, or another's): not for us
+    const int nDest = pFrame[4] | (pFrame[5] << 8);
+    const int nSrc = pFrame[6] | (pFrame[7] << 8);
+    if (nDest == m_nMaster && nSrc == m_nRtu) {
+        m_bDown = false;
+        return true;
+    }
+    if (m_ForeignSources.insert(nSrc).second)
+        AddAlarm("非本站报文: 源 " + std::to_string(nSrc) + " → 目的 " + std::to_string(nDest));
+    return false;
+}
+
 bool CLinkLayer::CanSend() const
 {
-    return m_bReset && (m_nAwaiting & AWAIT_LINK) == 0 && m_SendQueue.empty() && !m_bRemoteBusy && !m_bFailed;
+    return m_bReset && (m_nAwaiting & AWAIT_LINK) == 0 && m_SendQueue.empty() && !m_bRemoteBusy &&
+           m_Failure == Failure::NONE;
 }
 
 bool CLinkLayer::HasFrameToWrite() const
@@ -56,14 +74,16 @@ void CLinkLayer::Restart()
     m_bReset = false;
     m_bResetPending = false;
     m_bRemoteBusy = false;
-    m_bFailed = false;
+    m_Failure = Failure::NONE;
+    m_bLastFrameRefused = false;
+    m_bDown = false;
     m_bRxError = false;
     m_nAwaiting = 0;
     m_bAwaitedUserData = false;
     m_bRetransmit = false;
     m_nRetries = 0;
-    m_tmResponse = Now();
-    m_tmLinkCheck = 0;  // far in the past: the reset goes out at once
+    m_tmResponse = MonotonicMs();
+    m_tmLinkCheck = kLongAgoMs;  // the reset goes out at once
     m_SendQueue.clear();
     m_nSendFcb = 1;
     m_nRecvFcb = 1;
@@ -81,13 +101,13 @@ bool CLinkLayer::RequestLinkStatus()
 
 void CLinkLayer::Step(int nMaintenancePeriod)
 {
-    const std::time_t now = Now();
+    const std::int64_t nNowMs = MonotonicMs();
     if (HasFrameToWrite())
         WriteQueuedFrame();
     if (m_nAwaiting != 0)
-        CheckAnswer(now);
+        CheckAnswer(nNowMs);
     else
-        Maintain(now, nMaintenancePeriod);
+        Maintain(nNowMs, nMaintenancePeriod);
 }
 
 void CLinkLayer::WriteQueuedFrame()
@@ -97,19 +117,20 @@ void CLinkLayer::WriteQueuedFrame()
     const int nSize = std::min(LinkFrameSize(element.Frame[2]), static_cast<int>(element.Frame.size()));
     m_nAwaiting = element.byAwaiting;
     m_bAwaitedUserData = true;
+    m_bLastFrameRefused = false;
     m_bRetransmit = element.bRetransmit;
     m_nRetries = 0;
     if (m_nAwaiting != 0) {
         m_bRxError = false;  // the new wait starts clean
-        m_tmResponse = Now();
+        m_tmResponse = MonotonicMs();
         std::copy_n(element.Frame.data(), nSize, m_LastFrame);
     }
     m_Host.WriteFrame(element.Frame.data(), nSize, "=> ", m_nAwaiting != 0);
 }
 
-void CLinkLayer::CheckAnswer(std::time_t now)
+void CLinkLayer::CheckAnswer(std::int64_t nNowMs)
 {
-    if (now - m_tmResponse <= kAnswerTimeout && !m_bRxError)
+    if (nNowMs - m_tmResponse <= kAnswerTimeoutMs && !m_bRxError)
         return;
     if (m_bRxError) {
         m_Host.ShowReceiveNote("Receiving Error !\r\n");
@@ -118,20 +139,31 @@ void CLinkLayer::CheckAnswer(std::time_t now)
         m_Host.AbandonFrame();
         m_Host.ShowReceiveNote("Receiving TimeOut !\r\n");
     }
-    m_tmResponse = now;
+    m_tmResponse = nNowMs;
     if (m_bRetransmit && m_nRetries < kMaxRetransmissions) {
         ++m_nRetries;
         m_Host.WriteFrame(m_LastFrame, LinkFrameSize(m_LastFrame[2]), "R> ", true);
         return;
     }
+    // Confirmed user data unanswered through its retries: the RTU may have lost its link
+    // state (a restart), and such an RTU ignores confirmed frames until reset.
+    if (m_bAwaitedUserData && (m_nAwaiting & AWAIT_LINK) != 0)
+        ResetAtOnce();
     m_nAwaiting = 0;
+    m_bDown = true;
     if (m_bAwaitedUserData)
-        m_bFailed = true;
+        m_Failure = Failure::UNANSWERED;
 }
 
-void CLinkLayer::Maintain(std::time_t now, int nPeriod)
+void CLinkLayer::ResetAtOnce()
 {
-    if (now - m_tmLinkCheck < nPeriod)
+    m_bReset = false;
+    m_tmLinkCheck = kLongAgoMs;
+}
+
+void CLinkLayer::Maintain(std::int64_t nNowMs, int nPeriod)
+{
+    if (nNowMs - m_tmLinkCheck < nPeriod * 1000LL)
         return;
     if (m_bRemoteBusy) {
         SendLinkRequest(dl::REQUEST_LINK_STATUS);
@@ -139,7 +171,7 @@ void CLinkLayer::Maintain(std::time_t now, int nPeriod)
         SendLinkRequest(dl::RESET_LINK_STATES);
         m_bResetPending = true;
     }
-    m_tmLinkCheck = now;
+    m_tmLinkCheck = nNowMs;
 }
 
 void CLinkLayer::SendSecondary(std::uint8_t byFunc)
@@ -159,7 +191,7 @@ void CLinkLayer::SendLinkRequest(std::uint8_t byFunc)
     m_bAwaitedUserData = false;
     m_bRxError = false;
     std::copy(frame.begin(), frame.end(), m_LastFrame);
-    m_tmResponse = Now();
+    m_tmResponse = MonotonicMs();
     m_Host.WriteFrame(frame.data(), dl::kHeaderSize, "=> ", true);
 }
 
@@ -174,9 +206,9 @@ void CLinkLayer::OnRtuResetLinkStates()
 
 void CLinkLayer::OnHeaderFrame(const std::uint8_t* pFrame)
 {
+    if (!IsFromOurRtu(pFrame))
+        return;
     const std::uint8_t byCtrl = pFrame[3];
-    if ((byCtrl & dl::DIR) != 0)
-        return;  // a master's frame (our own echoed, or another's): not for us
     const bool bAwaitingLink = (m_nAwaiting & AWAIT_LINK) != 0;
     if ((byCtrl & dl::PRM) == 0) {  // the RTU's answer, if one is awaited
         if (bAwaitingLink) {
@@ -190,7 +222,7 @@ void CLinkLayer::OnHeaderFrame(const std::uint8_t* pFrame)
     if (bAwaitingLink && (byCtrl & dl::FUNC) == dl::RESET_LINK_STATES) {
         m_nAwaiting &= static_cast<std::uint8_t>(~AWAIT_LINK);
         if (m_bAwaitedUserData)
-            m_bFailed = true;
+            m_Failure = Failure::UNANSWERED;
     }
     OnRequestFromRtu(byCtrl);
 }
@@ -202,7 +234,7 @@ void CLinkLayer::OnAnswerToUs(std::uint8_t byCtrl)
         if (m_bResetPending) {
             // Our reset restarts our direction only: what the RTU sends keeps its own
             // count until the RTU resets.
-            m_bFailed = false;
+            m_Failure = Failure::NONE;
             m_bReset = true;
             m_nSendFcb = 1;
             m_bResetPending = false;
@@ -211,7 +243,15 @@ void CLinkLayer::OnAnswerToUs(std::uint8_t byCtrl)
             m_bRemoteBusy = true;
         break;
     case dl::NACK:
-        m_bFailed = true;
+        // The frame was not taken. After a restart the RTU's link is not reset: reset it
+        // before anything more goes out; nothing answers the refused frame.
+        m_Failure = Failure::REFUSED;
+        m_bDown = true;
+        if (m_bAwaitedUserData) {
+            m_bLastFrameRefused = true;
+            m_nAwaiting = 0;
+            ResetAtOnce();
+        }
         break;
     case dl::LINK_STATUS:
         if ((byCtrl & dl::DFC) == 0)
@@ -252,9 +292,11 @@ void CLinkLayer::OnRequestFromRtu(std::uint8_t byCtrl)
 
 void CLinkLayer::OnDataFrame(const std::uint8_t* pFrame, int nLength)
 {
+    if (!IsFromOurRtu(pFrame))
+        return;
     const std::uint8_t byCtrl = pFrame[3];
     if ((m_nAwaiting & AWAIT_APP) != 0)
-        m_tmResponse = Now();  // each frame of a long response gives the next its time
+        m_tmResponse = MonotonicMs();  // each frame of a long response gives the next its time
     switch (byCtrl & dl::FUNC) {
     case dl::UNCONFIRMED_USER_DATA:
         QueueReceivedData(pFrame, nLength);
@@ -275,7 +317,7 @@ void CLinkLayer::OnDataFrame(const std::uint8_t* pFrame, int nLength)
 
 void CLinkLayer::OnFrameFlowing()
 {
-    m_tmResponse = Now();
+    m_tmResponse = MonotonicMs();
 }
 
 void CLinkLayer::OnBadFrame()
@@ -307,9 +349,9 @@ bool CLinkLayer::QueueReceivedData(const std::uint8_t* pFrame, int nLength)
 
 int CLinkLayer::TakeUserData(std::uint8_t* pBuffer, int& nLength)
 {
-    if (m_bFailed) {
-        m_bFailed = false;
-        AddAlarm("链路层通讯失败 ！");
+    if (m_Failure != Failure::NONE) {
+        AddAlarm(m_Failure == Failure::REFUSED ? "链路层通讯失败 ！ RTU否认(NACK), 重新复位链路" : "链路层通讯失败 ！");
+        m_Failure = Failure::NONE;
         return 2;
     }
     if (m_RecvQueue.empty())

@@ -4,8 +4,8 @@
 // requests answered, the RTU's FCB, the user data it sends queued for the transport).
 // The two directions count their FCBs independently.
 #include <cstdint>
-#include <ctime>
 #include <deque>
+#include <set>
 #include <vector>
 
 #include "dnp3/LinkFrame.h"
@@ -27,6 +27,7 @@ public:
     };
 
     static constexpr int kAnswerTimeout = 3;         // seconds
+    static constexpr std::int64_t kAnswerTimeoutMs = kAnswerTimeout * 1000;
     static constexpr int kMaxRetransmissions = 3;
     static constexpr std::size_t kMaxRecvQueue = 64;  // segments; a response has at most 9
 
@@ -68,10 +69,16 @@ public:
     bool RequestLinkStatus();
 
     bool IsReset() const { return m_bReset; }
+    // A frame went unanswered through its retries, or was refused, and the RTU has sent
+    // nothing since.
+    bool IsDown() const { return m_bDown; }
     bool IsRemoteBusy() const { return m_bRemoteBusy; }
     // A frame waits to be written, and nothing holds it back.
     bool HasFrameToWrite() const;
-    bool HasNewsForTransport() const { return !m_RecvQueue.empty() || m_bFailed; }
+    bool HasNewsForTransport() const { return !m_RecvQueue.empty() || m_Failure != Failure::NONE; }
+    // The user data last written was refused with a NACK: the RTU never took it, so it may
+    // be sent again once the link is reset (the RTU lost its link state in a restart).
+    bool LastFrameRefused() const { return m_bLastFrameRefused; }
     bool IsAwaitingAnswer() const { return m_nAwaiting != 0; }
     std::size_t QueuedSegments() const { return m_RecvQueue.size(); }
     bool RxErrorFlagged() const { return m_bRxError; }
@@ -88,32 +95,42 @@ private:
 
     void WriteQueuedFrame();
     // Time-out or CRC failure of what is awaited: retransmits, or gives up.
-    void CheckAnswer(std::time_t now);
-    void Maintain(std::time_t now, int nPeriod);
+    void CheckAnswer(std::int64_t nNowMs);
+    void Maintain(std::int64_t nNowMs, int nPeriod);
     void SendSecondary(std::uint8_t byFunc);
     void SendLinkRequest(std::uint8_t byFunc);
     void OnRtuResetLinkStates();
     void OnAnswerToUs(std::uint8_t byCtrl);
+    // The RTU's link state is lost: the link is reset before anything more is sent.
+    void ResetAtOnce();
     void OnRequestFromRtu(std::uint8_t byCtrl);
     // False when the queue is full and the segment was dropped.
     bool QueueReceivedData(const std::uint8_t* pFrame, int nLength);
+    // A frame of the RTU to us. Another station's is never acknowledged or taken; the
+    // first from each source is said.
+    bool IsFromOurRtu(const std::uint8_t* pFrame);
 
     IHost& m_Host;
     int m_nMaster = 0;
     int m_nRtu = 0;
+    std::set<int> m_ForeignSources;  // said once each, for these addresses
 
     // Primary station.
     bool m_bReset = false;
     bool m_bResetPending = false;
     bool m_bRemoteBusy = false;
-    bool m_bFailed = false;  // user data went unanswered: said once to the transport
+    // User data went unanswered, or was refused: said once to the transport.
+    enum class Failure { NONE, UNANSWERED, REFUSED };
+    Failure m_Failure = Failure::NONE;
+    bool m_bLastFrameRefused = false;
+    bool m_bDown = false;
     bool m_bRxError = false;
     std::uint8_t m_nAwaiting = 0;
     bool m_bAwaitedUserData = false;  // else a link request: its loss is not reported upwards
     bool m_bRetransmit = false;
     int m_nRetries = 0;
-    std::time_t m_tmResponse;
-    std::time_t m_tmLinkCheck;
+    std::int64_t m_tmResponse;   // monotonic ms: the start of the wait for an answer
+    std::int64_t m_tmLinkCheck;  // and of the maintenance period
     std::uint8_t m_LastFrame[dl::kMaxFrameSize] = {};
     std::deque<SendElement> m_SendQueue;
     std::uint8_t m_nSendFcb = 1;

@@ -37,6 +37,16 @@ const Item kObjectBatch[] = {{fc::READ, 60, 2}, {fc::READ, 2, 1}, {fc::READ, 32,
 constexpr std::uint8_t kIin1NeedTime = 0x10;
 constexpr std::uint8_t kIin1Restart = 0x80;
 
+constexpr std::int64_t kTimeSyncPeriodMs = 300'000;
+constexpr std::int64_t kStaticReadPeriodMs = 60'000;
+
+// The start of the local quarter hour, from one reading of the clock.
+std::time_t QuarterHourStart(std::time_t t)
+{
+    const LocalTime local = Clock().LocalAt(t);
+    return t - ((local.nMinute % 15) * 60 + local.nSecond);
+}
+
 template <std::size_t N>
 void Append(std::deque<Item>& list, const Item (&items)[N])
 {
@@ -45,21 +55,26 @@ void Append(std::deque<Item>& list, const Item (&items)[N])
 
 }  // namespace
 
-void CPlanner::Plan(std::time_t now, int nScanPeriod, bool bAutomatic)
+void CPlanner::Plan(const ClockReading& now, int nScanPeriod, bool bAutomatic)
 {
     if (bAutomatic)
         PlanAutomatic(now, nScanPeriod);
     else
-        PlanManual(now, nScanPeriod);
+        PlanManual(now.nMonoMs, nScanPeriod);
 }
 
-void CPlanner::PlanAutomatic(std::time_t now, int nScanPeriod)
+bool CPlanner::ScanDue(std::int64_t nNowMs, int nScanPeriod)
 {
-    if (!HasRequests()) {
-        if (now - m_tLastScan < nScanPeriod)
-            return;
-        m_tLastScan = now;
-    }
+    if (nNowMs - m_tLastScan < nScanPeriod * 1000LL)
+        return false;
+    m_tLastScan = nNowMs;
+    return true;
+}
+
+void CPlanner::PlanAutomatic(const ClockReading& now, int nScanPeriod)
+{
+    if (!HasRequests() && !ScanDue(now.nMonoMs, nScanPeriod))
+        return;
     if (m_bInitNeeded) {
         m_listInit.clear();
         m_listPoll.clear();
@@ -67,11 +82,12 @@ void CPlanner::PlanAutomatic(std::time_t now, int nScanPeriod)
         m_bInitNeeded = false;
     }
     if (!HasRequests()) {
-        if (now - m_tLastCounter >= 900)
+        // A new quarter hour, also when the computer's clock was set back or on.
+        if (QuarterHourStart(now.tCalendar) != m_tLastCounter)
             m_listPoll.insert(m_listPoll.end(), {{fc::IMMED_FREEZE, 20, 1}, {fc::READ, 21, 1}});
-        if (now - m_tLastTimeSync >= 300)
+        if (now.nMonoMs - m_tLastTimeSync >= kTimeSyncPeriodMs)
             m_listPoll.push_back({fc::WRITE, 50, 1});
-        if (now - m_tLastAnalog >= 60)
+        if (now.nMonoMs - m_tLastAnalog >= kStaticReadPeriodMs)
             m_listPoll.insert(m_listPoll.end(), {{fc::READ, 1, 1}, {fc::READ, 30, 2}});
     }
     if (!HasRequests()) {
@@ -82,11 +98,10 @@ void CPlanner::PlanAutomatic(std::time_t now, int nScanPeriod)
     }
 }
 
-void CPlanner::PlanManual(std::time_t now, int nScanPeriod)
+void CPlanner::PlanManual(std::int64_t nNowMs, int nScanPeriod)
 {
-    if (HasRequests() || now - m_tLastScan < nScanPeriod)
+    if (HasRequests() || !ScanDue(nNowMs, nScanPeriod))
         return;
-    m_tLastScan = now;
     // The operator changes the queue under the same lock: never a half-written entry.
     std::lock_guard lock(g_csChannel);
     if (g_bCmdLoop == 0 && g_nRunCount <= 0)
@@ -94,12 +109,10 @@ void CPlanner::PlanManual(std::time_t now, int nScanPeriod)
     const int nCount = std::clamp(g_nCmdCount, 0, kMaxCommands);
     for (int i = 0; i < nCount; ++i) {
         const CommandItem& entry = g_CmdItems[i];
-        m_listPoll.push_back({entry.byFunc, entry.byGroup, entry.byVar});
-        if (entry.byFunc >= fc::SELECT && entry.byFunc <= fc::DIRECT_OPERATE) {
-            g_CtrlCmd.m_nPoint = entry.nPoint;
-            g_CtrlCmd.m_nCloseTrip = entry.nCloseTrip;
-            g_CtrlCmd.m_lRelayTime = entry.lRelayTime;
-        }
+        RequestItem item{entry.byFunc, entry.byGroup, entry.byVar};
+        if (IsControlEntry(entry))
+            item.control = {entry.nPoint, entry.nCloseTrip, entry.lRelayTime};
+        m_listPoll.push_back(item);
     }
     if (g_bCmdLoop == 0)
         --g_nRunCount;
@@ -110,7 +123,7 @@ void CPlanner::Restart()
     m_listInit.clear();
     m_listPoll.clear();
     m_bInitNeeded = true;
-    m_tLastScan = 0;
+    m_tLastScan = kLongAgoMs;
 }
 
 const RequestItem* CPlanner::Next() const
@@ -128,17 +141,14 @@ void CPlanner::OnNextSent()
     list.pop_front();
 }
 
-void CPlanner::OnRequestSent(const RequestItem& item, std::time_t now)
+void CPlanner::OnRequestSent(const RequestItem& item, const ClockReading& now)
 {
-    if (item.byFunc == fc::READ && item.byGroup == 21) {
-        // The start of the current quarter hour, from one reading of the clock.
-        const LocalTime t = Clock().LocalAt(now);
-        m_tLastCounter = now - ((t.nMinute % 15) * 60 + t.nSecond);
-    } else if (item.byFunc == fc::READ && item.byGroup == 30) {
-        m_tLastAnalog = now;
-    } else if (item.byFunc == fc::WRITE && item.byGroup == 50) {
-        m_tLastTimeSync = now;
-    }
+    if (item.byFunc == fc::READ && item.byGroup == 21)
+        m_tLastCounter = QuarterHourStart(now.tCalendar);
+    else if (item.byFunc == fc::READ && item.byGroup == 30)
+        m_tLastAnalog = now.nMonoMs;
+    else if (item.byFunc == fc::WRITE && item.byGroup == 50)
+        m_tLastTimeSync = now.nMonoMs;
 }
 
 void CPlanner::FollowIndications(std::uint8_t byIin1, bool bAutomatic)
@@ -155,6 +165,6 @@ void CPlanner::FollowIndications(std::uint8_t byIin1, bool bAutomatic)
         m_bInitNeeded = true;  // it restarted: it needs the whole start-up sequence
         m_bRestartCleared = false;
     } else if ((byIin1 & kIin1NeedTime) != 0) {
-        m_tLastTimeSync = 0;  // the clock with the next batch
+        m_tLastTimeSync = kLongAgoMs;  // the clock with the next batch
     }
 }

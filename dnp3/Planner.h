@@ -6,24 +6,37 @@
 #include <ctime>
 #include <deque>
 
+#include "core/Clock.h"
+
+// The control relay output block a select or operate sends.
+struct ControlTarget {
+    std::int16_t nPoint = 0;
+    std::int16_t nCloseTrip = 0;  // 0 close, nonzero trip
+    std::int32_t lRelayMs = 0;    // on-time
+    bool operator==(const ControlTarget&) const = default;
+};
+
+// One request to send, with everything it sends: a control carries its own block from
+// the queue entry it came from to the judgement of its echo.
 struct RequestItem {
     std::uint8_t byFunc;
     std::uint8_t byGroup;
     std::uint8_t byVar;
+    ControlTarget control{};
 };
 
 class CPlanner {
 public:
-    explicit CPlanner(std::time_t now) : m_tLastScan(now) {}
+    explicit CPlanner(std::int64_t nNowMs) : m_tLastScan(nNowMs) {}
 
-    // Fills the lists when they ran empty and the scan period is over.
-    void Plan(std::time_t now, int nScanPeriod, bool bAutomatic);
+    // Fills the lists when they ran empty and the scan period (seconds) is over.
+    void Plan(const ClockReading& now, int nScanPeriod, bool bAutomatic);
     // The request to send next (start-up requests first), or none.
     const RequestItem* Next() const;
     // Next() went out: it becomes the outstanding request.
     void OnNextSent();
     // A request went out (first time or again): the periodic requests count from now.
-    void OnRequestSent(const RequestItem& item, std::time_t now);
+    void OnRequestSent(const RequestItem& item, const ClockReading& now);
     const RequestItem& Outstanding() const { return m_Outstanding; }
     bool HasRequests() const { return !m_listInit.empty() || !m_listPoll.empty(); }
 
@@ -38,16 +51,19 @@ public:
     std::time_t LastCounterRead() const { return m_tLastCounter; }
 
 private:
-    void PlanAutomatic(std::time_t now, int nScanPeriod);
-    void PlanManual(std::time_t now, int nScanPeriod);
+    // Whether the scan period is over, and the next one begins now.
+    bool ScanDue(std::int64_t nNowMs, int nScanPeriod);
+    void PlanAutomatic(const ClockReading& now, int nScanPeriod);
+    void PlanManual(std::int64_t nNowMs, int nScanPeriod);
 
     std::deque<RequestItem> m_listInit;  // start-up requests, served first
     std::deque<RequestItem> m_listPoll;  // periodic requests, polls, the manual queue
     RequestItem m_Outstanding{};          // the request last sent
-    std::time_t m_tLastScan;
-    // Far in the past, so the first periodic checks fire.
-    std::time_t m_tLastTimeSync = 0;
-    std::time_t m_tLastAnalog = 0;
+    // Monotonic ms; the periodic ones long ago, so that the first checks fire.
+    std::int64_t m_tLastScan;
+    std::int64_t m_tLastTimeSync = kLongAgoMs;
+    std::int64_t m_tLastAnalog = kLongAgoMs;
+    // The counters are read once in each quarter hour of the calendar.
     std::time_t m_tLastCounter = 0;
     bool m_bInitNeeded = true;
     bool m_bRestartCleared = false;  // a response since the last restart had IIN1.7 clear

@@ -30,9 +30,10 @@ bool IsUnsolicited(const CTransport::Result& result)
 
 void CQueltProtocol::ApplicationStep()
 {
-    const std::time_t now = Now();
+    const ClockReading now = ReadClocks();
     const int nScanPeriod = ScanPeriod();
 
+    AddAlarms(m_ControlJudge.CheckDeadline(now.nMonoMs));
     TakeUnsolicited();
     if (ConfirmStep())
         return;
@@ -42,7 +43,7 @@ void CQueltProtocol::ApplicationStep()
             return;
     }
     if (m_App.IsWaiting()) {
-        WaitStep(now, nScanPeriod);
+        WaitStep(now.nMonoMs, nScanPeriod);
         return;
     }
     TakeLateControlEchoes();
@@ -97,7 +98,7 @@ void CQueltProtocol::RetryOrGiveUp()
     m_Link.ForgetReset();
 }
 
-void CQueltProtocol::WaitStep(std::time_t now, int nScanPeriod)
+void CQueltProtocol::WaitStep(std::int64_t nNowMs, int nScanPeriod)
 {
     if (const std::optional<CTransport::Result> result = m_Transport.Take()) {
         const std::vector<std::uint8_t>& fragment = result->Fragment;
@@ -106,21 +107,21 @@ void CQueltProtocol::WaitStep(std::time_t now, int nScanPeriod)
             return;
         }
         if (fragment.size() >= 2 && fragment[1] == fc::RESPONSE) {
-            ResponseFragment(fragment, now);
+            ResponseFragment(fragment, nNowMs);
             return;
         }
         // Any other function: the wait goes on.
     }
-    m_App.CheckTimeOut(now, 3 * nScanPeriod);
+    m_App.CheckTimeOut(nNowMs, 3000LL * nScanPeriod);
     if (m_App.GetState() == CAppLayer::State::FAILED)
         g_EngineStatus.Count(CEngineStatusBoard::TIME_OUTS);
 }
 
-void CQueltProtocol::ResponseFragment(const std::vector<std::uint8_t>& fragment, std::time_t now)
+void CQueltProtocol::ResponseFragment(const std::vector<std::uint8_t>& fragment, std::int64_t nNowMs)
 {
     const std::uint8_t byCtrl = fragment[0];
     const bool bFir = (byCtrl & ac::FIR) != 0;
-    switch (m_App.OnResponse(byCtrl, now)) {
+    switch (m_App.OnResponse(byCtrl, nNowMs)) {
     case CAppLayer::Verdict::STRAY:
         if (IsLateControlEcho(fragment))
             LateControlEcho(fragment);  // the wait for the request now outstanding goes on
@@ -136,8 +137,6 @@ void CQueltProtocol::ResponseFragment(const std::vector<std::uint8_t>& fragment,
     OnAnswered();
     if (bFir)
         g_EngineStatus.Count(CEngineStatusBoard::ANSWERS);
-    if (m_ControlEcho.IsEcho(fragment))
-        m_ControlEcho.TakeEcho(fragment, false);
     if (bFir && fragment.size() >= 3)
         m_Planner.FollowIndications(fragment[2], IsAutomatic());
     if (bFir) {
@@ -145,7 +144,9 @@ void CQueltProtocol::ResponseFragment(const std::vector<std::uint8_t>& fragment,
         if (m_App.RequestFunc() == fc::DELAY_MEASURE)
             AddAlarm(m_ClockSync.OnMeasureAnswer(fragment, m_nFirstOctetUs));
     }
-    PushResponse(ToResponseElement(fragment.data(), static_cast<int>(fragment.size())), m_App.RequestFunc());
+    if (m_ControlJudge.IsEcho(fragment))
+        AddAlarm(m_ControlJudge.TakeEcho(fragment, false));
+    PushResponse(ToResponseElement(fragment.data(), static_cast<int>(fragment.size())));
 }
 
 void CQueltProtocol::WatchIndications(const std::vector<std::uint8_t>& fragment, const std::string& request)
@@ -186,7 +187,8 @@ bool CQueltProtocol::IsRepeatable(const RequestItem& item)
 
 void CQueltProtocol::RetryRequest()
 {
-    if (!IsRepeatable(m_Planner.Outstanding())) {
+    // A frame the RTU refused was never taken: even a control may go again.
+    if (!IsRepeatable(m_Planner.Outstanding()) && !m_Link.LastFrameRefused()) {
         const std::uint8_t readIin[3] = {80, 1, 0x06};
         m_NextTry = CAppLayer::Try::PROBE;
         SendRead(readIin, 3);
@@ -218,10 +220,12 @@ int CQueltProtocol::DispatchRequest(const RequestItem& item)
         if (item.byFunc == fc::OPERATE && !OperateMayFollow())
             return 0;  // dropped unsent
         std::uint8_t control[18];
-        const int n = BuildControlObjects(control, g_CtrlCmd.m_nPoint, g_CtrlCmd.m_nCloseTrip, g_CtrlCmd.m_lRelayTime);
+        const int n = BuildControlObjects(control, item.control);
         control[0] = item.byGroup;
         control[1] = item.byVar;
         nResult = item.byFunc == fc::SELECT ? SendSelect(control, n) : SendOperate(control, n);
+        if (nResult == 0)  // the dialogs preset the last control sent
+            NoteControlSent(item.control.nPoint, item.control.nCloseTrip, item.control.lRelayMs);
         break;
     }
     case fc::IMMED_FREEZE:
@@ -248,6 +252,6 @@ int CQueltProtocol::DispatchRequest(const RequestItem& item)
         return 0;  // 0, 5, 6, 11, 12, 19, 20, 22, above 23: removed unsent
     }
     if (nResult == 0)
-        m_Planner.OnRequestSent(item, Now());
+        m_Planner.OnRequestSent(item, ReadClocks());
     return nResult;
 }

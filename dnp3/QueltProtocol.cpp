@@ -26,20 +26,24 @@ std::int64_t OctetMicroseconds()
 
 }  // namespace
 
-CQueltProtocol::CQueltProtocol(int nPort) : CProtocol(nPort), m_Planner(Now())
+CQueltProtocol::CQueltProtocol(int nPort) : CProtocol(nPort), m_Planner(MonotonicMs())
 {
     TakeAddresses();
     PublishStatus();
 }
 
 CQueltProtocol::CQueltProtocol(int nPort, std::unique_ptr<ILine> pLine)
-    : CProtocol(nPort, std::move(pLine)), m_Planner(Now())
+    : CProtocol(nPort, std::move(pLine)), m_Planner(MonotonicMs())
 {
     TakeAddresses();
     PublishStatus();
 }
 
-CQueltProtocol::~CQueltProtocol() { g_EngineStatus.SetNoEngine(); }
+CQueltProtocol::~CQueltProtocol()
+{
+    AddAlarms(m_ControlJudge.Abandon());  // its answer can no longer come
+    g_EngineStatus.SetNoEngine();
+}
 
 int CQueltProtocol::ScanPeriod() { return std::max(g_nScanPeriod.load(std::memory_order_relaxed), 2); }
 
@@ -77,7 +81,7 @@ void CQueltProtocol::FollowSession()
     m_Transport.Restart();
     m_App = CAppLayer();
     m_NextTry = CAppLayer::Try::NEW;
-    m_ControlEcho = CControlEcho();
+    AddAlarms(m_ControlJudge.Abandon());  // its answer went with the old connection
     m_Planner.Restart();
     m_HandOver = HandOver::NONE;
     m_IinWatch = CIinWatch();
@@ -101,8 +105,10 @@ void CQueltProtocol::KeepAliveStep()
 
 void CQueltProtocol::PublishStatus() const
 {
+    // Down at once with what took it down: a frame given up or refused, the RTU's silence,
+    // a connection lost while the link was up.
     LinkHealth health = LinkHealth::NORMAL;
-    if (m_bAnswerLost)
+    if (m_bAnswerLost || m_Link.IsDown() || (!IsPortOpen() && m_Link.IsReset()))
         health = LinkHealth::FAILED;
     else if (!m_Link.IsReset())
         health = LinkHealth::NOT_RESET;
@@ -134,7 +140,7 @@ void CQueltProtocol::TransportStep()
 {
     const std::optional<std::uint8_t> byAppCtrl = m_Transport.ReceiveStep();
     if (byAppCtrl)
-        m_App.OnFlowing(*byAppCtrl, Now());
+        m_App.OnFlowing(*byAppCtrl, MonotonicMs());
 }
 
 void CQueltProtocol::WriteFrame(const std::uint8_t* pFrame, int nSize, const char* pszPrefix, bool bAwaited)

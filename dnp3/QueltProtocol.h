@@ -11,7 +11,7 @@
 #include "channel/Protocol.h"
 #include "dnp3/AppLayer.h"
 #include "dnp3/ClockSync.h"
-#include "dnp3/ControlEcho.h"
+#include "dnp3/ControlJudge.h"
 #include "dnp3/IinWatch.h"
 #include "dnp3/LinkLayer.h"
 #include "dnp3/LinkParser.h"
@@ -52,7 +52,7 @@ public:
 
     // Object octets of a select or operate: one control relay output block with a 16-bit
     // index. Returns their count (18).
-    static int BuildControlObjects(std::uint8_t* pObjects, int nPoint, int nCloseTrip, std::int32_t lRelayMs);
+    static int BuildControlObjects(std::uint8_t* pObjects, const ControlTarget& target);
 
     // The layers' state, for those who watch (never to change it).
     const CLinkLayer& Link() const { return m_Link; }
@@ -111,9 +111,9 @@ private:
     // True when a confirm was due (sent now or held back while the link is busy).
     bool ConfirmStep();
     void RetryOrGiveUp();
-    void WaitStep(std::time_t now, int nScanPeriod);
+    void WaitStep(std::int64_t nNowMs, int nScanPeriod);
     // A fragment with function code 0x81 while an answer is awaited.
-    void ResponseFragment(const std::vector<std::uint8_t>& fragment, std::time_t now);
+    void ResponseFragment(const std::vector<std::uint8_t>& fragment, std::int64_t nNowMs);
     void SendNextRequest();
     static bool IsRepeatable(const RequestItem& item);
     // After a failure: the request again if harmless, else a read of the IIN. Until the
@@ -131,18 +131,21 @@ private:
     // Selects and operates, judged on the poll thread. A response to the control sent
     // last, come after another request went out:
     bool IsLateControlEcho(const std::vector<std::uint8_t>& fragment) const;
-    // A late echo: confirmed if asked, judged, handed on as the control's answer.
+    // A late echo: confirmed if asked, judged, handed on for the image.
     void LateControlEcho(const std::vector<std::uint8_t>& fragment);
     void TakeLateControlEchoes();
     // False (with the alarm saying why) when the operate must not follow its select.
     bool OperateMayFollow();
+    // A control went out: the judge awaits its answer.
+    void OnControlSent(std::uint8_t byFunc, const std::uint8_t* pObjects, int nLength);
+    static void AddAlarms(const std::vector<std::string>& lines);
 
     CLinkParser m_Parser{*this};
     CLinkLayer m_Link{*this};
     CTransport m_Transport{m_Link};
     CAppLayer m_App;
     CPlanner m_Planner;
-    CControlEcho m_ControlEcho;
+    CControlJudge m_ControlJudge;
     std::int64_t m_nLastRxMs = 0;  // monotonic time of the last read that found octets
     // The RTU stopped answering (the application gave up, or a link reset went unanswered),
     // until it answers again.

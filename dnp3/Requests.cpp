@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "commands/CommandQueue.h"
 #include "core/Clock.h"
 #include "core/Config.h"
 #include "core/EngineStatus.h"
@@ -45,8 +44,8 @@ int CQueltProtocol::SendRequest(std::uint8_t byFunc, const std::uint8_t* pObject
             m_RequestSent.insert(m_RequestSent.end(), pObjects, pObjects + nLength);
         m_HandOver = HandOver::NONE;
         g_EngineStatus.Count(CEngineStatusBoard::REQUESTS);
-        m_App.OnRequestSent(byFunc, how, Now());
-        m_ControlEcho.OnRequestSent(bySeq);
+        m_App.OnRequestSent(byFunc, how, MonotonicMs());
+        AddAlarms(m_ControlJudge.OnRequestSent(bySeq));
         m_Transport.DropFailures();
     }
     return nResult;
@@ -81,23 +80,16 @@ int CQueltProtocol::SendWrite(const std::uint8_t* pObjects, int nLength)
 int CQueltProtocol::SendSelect(const std::uint8_t* pObjects, int nLength)
 {
     const int nResult = SendRequest(fc::SELECT, pObjects, nLength, true);
-    if (nResult == 0) {
-        m_ControlEcho.OnControlSent(fc::SELECT, m_App.RequestSeq(), pObjects, nLength);
-        // The time first: the GUI never sees the flag with an older time.
-        g_CtrlCmd.m_tSelect.store(Now(), std::memory_order_relaxed);
-        g_CtrlCmd.m_bSelectPending.store(1, std::memory_order_release);
-    }
+    if (nResult == 0)
+        OnControlSent(fc::SELECT, pObjects, nLength);
     return nResult;
 }
 
 int CQueltProtocol::SendOperate(const std::uint8_t* pObjects, int nLength)
 {
     const int nResult = SendRequest(fc::OPERATE, pObjects, nLength, true);
-    if (nResult == 0) {
-        m_ControlEcho.OnControlSent(fc::OPERATE, m_App.RequestSeq(), pObjects, nLength);
-        g_CtrlCmd.m_tOperate.store(Now(), std::memory_order_relaxed);
-        g_CtrlCmd.m_bOperatePending.store(1, std::memory_order_release);
-    }
+    if (nResult == 0)
+        OnControlSent(fc::OPERATE, pObjects, nLength);
     return nResult;
 }
 
@@ -160,13 +152,14 @@ int CQueltProtocol::SendTimeSync()
     return nResult;
 }
 
-int CQueltProtocol::BuildControlObjects(std::uint8_t* p, int nPoint, int nCloseTrip, std::int32_t lRelayMs)
+int CQueltProtocol::BuildControlObjects(std::uint8_t* p, const ControlTarget& target)
 {
-    const auto dwOnTime = static_cast<std::uint32_t>(lRelayMs);
+    const int nPoint = target.nPoint;
+    const auto dwOnTime = static_cast<std::uint32_t>(target.lRelayMs);
     const std::uint8_t objects[18] = {
         0x0C, 0x01, 0x28, 0x01, 0x00,  // group 12 variation 1, count 1 with 16-bit indexes
         static_cast<std::uint8_t>(nPoint), static_cast<std::uint8_t>(nPoint >> 8),
-        static_cast<std::uint8_t>(nCloseTrip == 0 ? 0x40 : 0x80),  // close or trip
+        static_cast<std::uint8_t>(target.nCloseTrip == 0 ? 0x40 : 0x80),  // close or trip
         0x01,                                                       // count
         static_cast<std::uint8_t>(dwOnTime), static_cast<std::uint8_t>(dwOnTime >> 8),
         static_cast<std::uint8_t>(dwOnTime >> 16), static_cast<std::uint8_t>(dwOnTime >> 24),

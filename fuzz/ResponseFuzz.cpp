@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     g_nTimeFormat = (pData[0] & 2) != 0 ? TIME_FORMAT_UTC : TIME_FORMAT_MONTH;
     // Exactly as long as the input, so a read past it is caught.
     std::vector<std::uint8_t> element(pData + 1, pData + nSize);
-    handler.ProcessElement(element.data(), static_cast<int>(element.size()), pData[0] >> 1);
+    handler.ProcessElement(element.data(), static_cast<int>(element.size()));
     g_AlarmLog.Clear();
     return 0;
 }

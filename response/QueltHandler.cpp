@@ -3,12 +3,9 @@
 #include <cstdio>
 #include <string>
 
-#include "commands/CommandQueue.h"
 #include "core/Clock.h"
 #include "core/Config.h"
 #include "core/ResponseList.h"
-#include "dnp3/FunctionCodes.h"
-#include "dnp3/IinWatch.h"
 #include "monitor/AlarmLog.h"
 
 namespace {
@@ -48,7 +45,7 @@ const ObjectRow kObjects[] = {
     {2, Vars({2, 3}), Q::Indexed, Check::PositiveCount, "遥信事件类别非法 !", "遥信SOE修饰码非法 !",
      "遥信SOE范围域非法 !", &H::DecodeBinaryEvents},
     {12, Vars({1}), Q::Indexed, Check::None, "控制继电器输出块类别非法 !", "控制继电器输出修饰码非法 !",
-     nullptr, &H::DecodeControlBlock},
+     nullptr, &H::SkipControlBlocks},
     {20, Vars({1, 2}), Q::Range, Check::PositiveRange, "计数器输入类别非法 !", "计数器输入修饰码非法 !",
      "计数器输入范围域非法 !", &H::DecodeCounters},
     {21, Vars({1, 2}), Q::Range, Check::PositiveRange, "冻结计数器输入类别非法 !",
@@ -97,34 +94,16 @@ int Failed(const CObjectReader& r, const char* pszText)
 
 bool IsUtc() { return g_nTimeFormat.load(std::memory_order_relaxed) == TIME_FORMAT_UTC; }
 
-// The computer's time in ms, counted in whole seconds: of the day, or UTC since 1970.
+// The computer's time in ms, counted in whole seconds as the RTU counts: since the 1st of
+// the month, or UTC since 1970.
 std::uint64_t WholeSecondsNow()
 {
-    return IsUtc() ? UtcMs() / 1000 * 1000 : MillisecondsOfDay(Clock().LocalNow()) / 1000 * 1000;
+    return IsUtc() ? UtcMs() / 1000 * 1000 : MillisecondsOfMonth(Clock().LocalNow()) / 1000 * 1000;
 }
 
 // 1990-01-01 00:00 UTC: no RTU clock that was ever set reads earlier.
 constexpr std::uint64_t kPlausibleFromMs = 631'152'000'000;
 constexpr std::uint64_t kDayMs = 86'400'000;
-
-void CheckTimeout(std::atomic<int>& bPending, const std::atomic<std::time_t>& tSent, const char* pszText)
-{
-    if (bPending.load(std::memory_order_acquire) == 0)
-        return;
-    // Taken in one step, so an answer decoded meanwhile cannot be reported as well.
-    if (Now() - tSent.load(std::memory_order_relaxed) >= 15 && bPending.exchange(0) != 0)
-        AddAlarm(pszText);
-}
-
-// The echoed control block reports the outcome of the request it answers, and only if
-// that request is still awaited.
-void ReportControlOutcome(std::uint8_t byAnswers, bool bSuccess)
-{
-    if (byAnswers == fc::SELECT && g_CtrlCmd.m_bSelectPending.exchange(0) != 0)
-        AddAlarm(bSuccess ? "遥控选点成功 !" : "遥控选点失败 !");
-    else if (byAnswers == fc::OPERATE && g_CtrlCmd.m_bOperatePending.exchange(0) != 0)
-        AddAlarm(bSuccess ? "遥控执行成功 !" : "遥控执行失败 !");
-}
 
 // Whether the qualifier of the header at p is one whose size ReadObjectRange knows.
 bool KnownQualifier(const CObjectReader& r, int p, QualifierKind kind)
@@ -140,10 +119,9 @@ void CQueltHandler::ProcessResponses()
     m_qwCto = WholeSecondsNow();
     m_bCtoUnsynced = false;
     ResponseElement element;
-    std::uint8_t byAnswers = 0;
     m_nRepeats = 0;
-    while (PopResponse(element, &byAnswers))
-        ProcessElement(element.data(), static_cast<int>(element.size()), byAnswers);
+    while (PopResponse(element))
+        ProcessElement(element.data(), static_cast<int>(element.size()));
     if (m_nRepeats > 0)  // once per batch, not once per event
         AddAlarm("重复事件已忽略: " + std::to_string(m_nRepeats));
 }
@@ -156,7 +134,7 @@ void CQueltHandler::ListEvent(std::uint64_t qwTime, int nPoint, int nState, bool
         AddAlarm(SoeLine(qwTime, nPoint, nState, bUnsynced));
 }
 
-void CQueltHandler::ProcessElement(const std::uint8_t* pElement, int nLength, std::uint8_t byAnswers)
+void CQueltHandler::ProcessElement(const std::uint8_t* pElement, int nLength)
 {
     if (nLength < 2)
         return;
@@ -164,14 +142,9 @@ void CQueltHandler::ProcessElement(const std::uint8_t* pElement, int nLength, st
     const int nStated = pElement[0] | (pElement[1] << 8);
     const CObjectReader r(pElement, nStated < nLength ? nStated : nLength);
     m_pFrame = pElement;
-    m_byAnswers = byAnswers;
-    m_bControlBlock = false;
     for (int p = 4; p < r.Length();)
         p = ProcessObject(r, p);
-    if (!m_bControlBlock && r.Has(3, 1))
-        ControlRefusedByIin();
     m_pFrame = nullptr;
-    m_byAnswers = 0;
 }
 
 int CQueltHandler::ProcessObject(const CObjectReader& r, int p)
@@ -251,16 +224,11 @@ int CQueltHandler::DecodeBinaryEvents(const CObjectReader& r, int p, const Objec
     return nFirst + nSize * range.nCount;
 }
 
-int CQueltHandler::DecodeControlBlock(const CObjectReader& r, int p, const ObjectRange& range, std::uint8_t)
+int CQueltHandler::SkipControlBlocks(const CObjectReader&, int p, const ObjectRange& range, std::uint8_t)
 {
-    // Each block: its index, control code, count, on-time, off-time and status.
-    const int nBlock = range.nIndexSize + 11;
-    const int nFirst = p + range.nHeaderSize;
-    const int nStatus = nFirst + range.nIndexSize + 10;  // of the first block, the one reported
-    m_bControlBlock = true;
-    if (range.nCount > 0 && r.Has(nStatus, 1))
-        ReportControlOutcome(m_byAnswers, r.U8(nStatus) == 0);
-    return nFirst + nBlock * range.nCount;
+    // Each block: its index, control code, count, on-time, off-time and status. The poll
+    // thread judged the echo against the control sent; nothing here is the image's.
+    return p + range.nHeaderSize + (range.nIndexSize + 11) * range.nCount;
 }
 
 int CQueltHandler::DecodeCounters(const CObjectReader& r, int p, const ObjectRange& range, std::uint8_t byVar)
@@ -314,7 +282,7 @@ int CQueltHandler::DecodeCto(const CObjectReader& r, int p, const ObjectRange& r
             m_qwCto = r.U48(nTime);
             m_bCtoUnsynced = byVar == 2;
         } else {
-            // Unsynchronised: the RTU's time is not trusted; the computer's time of day instead.
+            // Unsynchronised: the RTU's time is not trusted; the computer's instead.
             m_qwCto = byVar == 1 ? r.U32(nTime) : WholeSecondsNow();
         }
     }
@@ -345,17 +313,6 @@ int CQueltHandler::SkipIndications(const CObjectReader& r, int p, const ObjectRa
     return p + range.nHeaderSize + (range.nCount + 7) / 8;
 }
 
-void CQueltHandler::ControlRefusedByIin()
-{
-    const std::string reason = IinRefusal(m_pFrame[3]);
-    if (reason.empty())
-        return;
-    if (m_byAnswers == fc::SELECT && g_CtrlCmd.m_bSelectPending.exchange(0) != 0)
-        AddAlarm("遥控选点失败: " + reason + " !");
-    else if (m_byAnswers == fc::OPERATE && g_CtrlCmd.m_bOperatePending.exchange(0) != 0)
-        AddAlarm("遥控执行失败: " + reason + " !");
-}
-
 std::string SoeLine(std::uint64_t qwTime, int nPoint, int nState, bool bUnsynced)
 {
     LocalTime t;
@@ -367,12 +324,11 @@ std::string SoeLine(std::uint64_t qwTime, int nPoint, int nState, bool bUnsynced
         else if (bUnsynced)
             pszMark = " (未同步)";
     } else {
-        t = Clock().LocalNow();
-        const std::uint32_t r = static_cast<std::uint32_t>(qwTime) % static_cast<std::uint32_t>(kDayMs);
-        t.nHour = static_cast<int>(r / 3'600'000);
-        t.nMinute = static_cast<int>(r % 3'600'000 / 60'000);
-        t.nSecond = static_cast<int>(r % 60'000 / 1000);
-        t.nMillisecond = static_cast<int>(r % 1000);
+        // Milliseconds since the 1st of the month: the value carries its day.
+        bool bExists = true;
+        t = DateOfMonthTime(static_cast<std::uint32_t>(qwTime), Clock().LocalNow(), &bExists);
+        if (!bExists)
+            pszMark = " (RTU时钟未同步?)";
     }
     char line[160];
     std::snprintf(line, sizeof line, "%4d-%02d-%02d %02d:%02d:%02d:%3d 站号=%d 点号=%d 状态=%d%s", t.nYear, t.nMonth,
@@ -380,7 +336,3 @@ std::string SoeLine(std::uint64_t qwTime, int nPoint, int nState, bool bUnsynced
                   pszMark);
     return line;
 }
-
-void CheckSelectTimeout() { CheckTimeout(g_CtrlCmd.m_bSelectPending, g_CtrlCmd.m_tSelect, "遥控选点超时 !"); }
-
-void CheckOperateTimeout() { CheckTimeout(g_CtrlCmd.m_bOperatePending, g_CtrlCmd.m_tOperate, "遥控执行超时 !"); }

@@ -15,12 +15,10 @@ class CQueltHandler : public CFrameHandler {
 public:
     // Decodes every element of the response list, oldest first (timer 1).
     void ProcessResponses();
-    // Decodes one element (length in its first two octets, then IIN, then objects) that
-    // answers a request with this function code (0: not known).
-    void ProcessElement(const std::uint8_t* pElement, int nLength, std::uint8_t byAnswers = 0);
+    // Decodes one element (length in its first two octets, then IIN, then objects).
+    void ProcessElement(const std::uint8_t* pElement, int nLength);
 
     const std::uint8_t* m_pFrame = nullptr;  // the element being decoded
-    std::uint8_t m_byAnswers = 0;             // and the request it answers
 
     // A decoder returns where its object ends (parsing goes on there, or the element is
     // reported cut short when that lies beyond it), or the element's length to end it.
@@ -30,7 +28,7 @@ public:
 
     int DecodeBinaryInputs(const CObjectReader& r, int p, const ObjectRange& range, std::uint8_t byVar);
     int DecodeBinaryEvents(const CObjectReader& r, int p, const ObjectRange& range, std::uint8_t byVar);
-    int DecodeControlBlock(const CObjectReader& r, int p, const ObjectRange& range, std::uint8_t byVar);
+    int SkipControlBlocks(const CObjectReader& r, int p, const ObjectRange& range, std::uint8_t byVar);
     int DecodeCounters(const CObjectReader& r, int p, const ObjectRange& range, std::uint8_t byVar);
     int DecodeAnalogs(const CObjectReader& r, int p, const ObjectRange& range, std::uint8_t byVar);
     int DecodeAnalogEvents(const CObjectReader& r, int p, const ObjectRange& range, std::uint8_t byVar);
@@ -47,21 +45,13 @@ private:
 
     // Lists one event line, or counts a repeat of one listed lately.
     void ListEvent(std::uint64_t qwTime, int nPoint, int nState, bool bUnsynced = false);
-    // A select or operate answered without its echo, refused by an error IIN: it ends now.
-    void ControlRefusedByIin();
 
     // Common time of occurrence: carried across the objects and elements of one call.
     std::uint64_t m_qwCto = 0;
     bool m_bCtoUnsynced = false;  // IEEE 1815 UTC: the RTU said its clock is not synchronised
-    bool m_bControlBlock = false;  // the element being decoded echoed a control block
     CEventRepeats m_Repeats;
     int m_nRepeats = 0;  // in this call
 };
-
-// The select and operate watches (timers 2 and 3): an alarm once 15 s have passed
-// without an answer.
-void CheckSelectTimeout();
-void CheckOperateTimeout();
 
 // The event line of one time-tagged binary-input event. Month-relative times are dated
 // today; IEEE 1815 UTC times carry their own date, marked when the RTU's clock cannot be

@@ -409,13 +409,13 @@ void COutstation::Control(const std::vector<std::uint8_t>& req, std::uint8_t byS
                                                            (req[nBlock + 4] << 16)) |
                                  (static_cast<std::uint32_t>(req[nBlock + 5]) << 24);
     std::uint8_t byStatus = CONTROL_SUCCESS;
-    const std::time_t now = ::Now();
+    const std::int64_t nNowMs = ::MonotonicMs();
     if (!bOperate) {
         m_Selection.reset();
         if (m_Options.bCrobFail || m_Options.bSelectFail || nPoint >= m_Db.YxCount())
             byStatus = CONTROL_NOT_SUPPORTED;
         else
-            m_Selection = Selection{objects, bySeq, now};
+            m_Selection = Selection{objects, bySeq, nNowMs};
     } else {
         // The operate repeats the select's objects octet for octet, carries the next
         // sequence number and comes in time, with no other request between.
@@ -423,7 +423,7 @@ void COutstation::Control(const std::vector<std::uint8_t>& req, std::uint8_t byS
                               ((m_Selection->bySeq + 1) & kSeqMask) == bySeq;
         if (!bMatches)
             byStatus = CONTROL_NO_SELECT;
-        else if (now - m_Selection->tWhen > m_Options.nSelectTimeout)
+        else if (nNowMs - m_Selection->tWhen > m_Options.nSelectTimeout * 1000LL)
             byStatus = CONTROL_TIMEOUT;
         else if (m_Options.bCrobFail || m_Options.bOperateFail)
             byStatus = CONTROL_NOT_SUPPORTED;  // the relay will not move

@@ -186,7 +186,7 @@ private:
     struct Selection {
         std::vector<std::uint8_t> Objects;
         std::uint8_t bySeq;
-        std::time_t tWhen;  // the program's clock, so tests can move it
+        std::int64_t tWhen;  // the program's monotonic ms, so tests can move it
     };
     std::optional<Selection> m_Selection;
     // "Record current time" (the network's time synchronisation): when it came.

@@ -30,7 +30,9 @@ struct TimerPeriod {
     int nPeriodMs;
 };
 
-const TimerPeriod kTimers[] = {{1, 500}, {2, 1000}, {3, 1000}};
+// Responses are decoded every 500 ms. The controls' time-outs are the poll thread's: it
+// judges every control, its answer or its silence, once.
+const TimerPeriod kTimers[] = {{1, 500}};
 
 bool IsExitKey(const QKeyEvent* pEvent)
 {
@@ -197,12 +199,6 @@ void CQueltDlg::OnTimer(int nIDEvent)
     case 1:
         m_Handler.ProcessResponses();
         RefreshStatusLine();
-        break;
-    case 2:
-        CheckSelectTimeout();
-        break;
-    case 3:
-        CheckOperateTimeout();
         break;
     default:
         break;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <thread>
 
 #include "channel/PortMap.h"
@@ -138,13 +140,56 @@ bool EndToEndTest::DeliverAllEvents(int nSeconds)
     return bDelivered;
 }
 
+namespace {
+
+// The event line the operator should see for an event the RTU raised, written here from
+// the RTU's time, not by the master's formatter: in UTC its own local date, marked when no
+// set clock reads so; in the default convention the day it carries, of this month (the
+// one before when that day is still to come: no run spans more than a day).
+std::string ExpectedEventLine(const SimEvent& e)
+{
+    std::tm tm{};
+    int nMs = 0;
+    const char* pszMark = "";
+    if (g_nTimeFormat.load() == TIME_FORMAT_UTC) {
+        const auto t = static_cast<std::time_t>(e.qwTime / 1000);
+        localtime_r(&t, &tm);
+        nMs = static_cast<int>(e.qwTime % 1000);
+        const auto nNowMs = static_cast<std::uint64_t>(std::time(nullptr)) * 1000;
+        if (e.qwTime < 631'152'000'000ULL || e.qwTime > nNowMs + 86'400'000)
+            pszMark = " (RTU时钟未同步?)";
+    } else {
+        const std::time_t now = std::time(nullptr);
+        localtime_r(&now, &tm);
+        const auto nDay = static_cast<int>(e.qwTime / 86'400'000) + 1;
+        if (nDay > tm.tm_mday) {
+            tm.tm_mday = 1;
+            tm.tm_mon -= 1;
+            tm.tm_isdst = -1;
+            std::mktime(&tm);
+        }
+        const auto r = static_cast<long>(e.qwTime % 86'400'000);
+        tm.tm_mday = nDay;
+        tm.tm_hour = static_cast<int>(r / 3'600'000);
+        tm.tm_min = static_cast<int>(r % 3'600'000 / 60'000);
+        tm.tm_sec = static_cast<int>(r % 60'000 / 1000);
+        nMs = static_cast<int>(r % 1000);
+    }
+    char line[160];
+    std::snprintf(line, sizeof line, "%04d-%02d-%02d %02d:%02d:%02d:%3d 站号=54 点号=%d 状态=%d%s", tm.tm_year + 1900,
+                  tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, nMs, e.nPoint, e.nValue, pszMark);
+    return line;
+}
+
+}  // namespace
+
 std::vector<std::string> EndToEndTest::ExpectedEventLines()
 {
     std::vector<std::string> lines;
     m_pRtu->With([&lines](COutstation& rtu) {
         for (const SimEvent& e : rtu.Database().History())
             if (e.kind == SimEvent::BINARY)
-                lines.push_back(SoeLine(e.qwTime, e.nPoint, e.nValue));
+                lines.push_back(ExpectedEventLine(e));
         return 0;
     });
     std::sort(lines.begin(), lines.end());

@@ -124,29 +124,27 @@ TEST_P(ControlTest, SelectAndExecute)
     choice.lRelayMs = 1000;
     QueueManualCommand(*FindMenuCommand(32817), choice);
     Start(options);
-    // Nobody sets the RTU's clock in manual mode: it asks for the time with its first answer.
-    std::vector<std::string> expected = GetParam().alarms;
-    expected.push_back("RTU请求对时(IIN1.4): 选择 12.1");
+    // Nobody sets the RTU's clock in manual mode: it asks for the time with its first
+    // answer. Then each control's outcome, in the order they went out.
+    std::vector<std::string> expected = {"RTU请求对时(IIN1.4): 选择 12.1"};
+    expected.insert(expected.end(), GetParam().alarms.begin(), GetParam().alarms.end());
     ASSERT_TRUE(RunUntil([&] { return m_Alarms.size() >= expected.size(); }, 30));
-    // The poll thread's word on the operate and the GUI's on the echo come in either order.
-    std::vector<std::string> alarms = m_Alarms;
-    std::sort(alarms.begin(), alarms.end());
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(alarms, expected);
+    RunFor(1000);  // nothing more follows
+    EXPECT_EQ(m_Alarms, expected);
     const int nState = m_pRtu->With([](COutstation& rtu) { return rtu.Database().Yx(5); });
     EXPECT_EQ(nState, GetParam().nState);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, ControlTest,
-    ::testing::Values(ControlCase{"Success", [](SimOptions&) {}, {"遥控选点成功 !", "遥控执行成功 !"}, 1},
+    ::testing::Values(ControlCase{"Success", [](SimOptions&) {}, {"遥控选点成功 ! 点号=5 合", "遥控执行成功 ! 点号=5 合"}, 1},
                       // A refused select: the operate is not sent at all.
                       ControlCase{"CrobFail", [](SimOptions& o) { o.bCrobFail = true; },
-                                  {"遥控选点失败 !", "遥控选点返校状态 4, 遥控执行已取消 !"}, 0},
+                                  {"遥控选点失败 ! 点号=5 合 状态=4", "遥控选点返校状态 4, 遥控执行已取消 ! 点号=5 合"}, 0},
                       ControlCase{"OperateRefused", [](SimOptions& o) { o.bOperateFail = true; },
-                                  {"遥控选点成功 !", "遥控执行失败 !"}, 0},
+                                  {"遥控选点成功 ! 点号=5 合", "遥控执行失败 ! 点号=5 合 状态=4"}, 0},
                       ControlCase{"SelectRefused", [](SimOptions& o) { o.bSelectFail = true; },
-                                  {"遥控选点失败 !", "遥控选点返校状态 4, 遥控执行已取消 !"}, 0}),
+                                  {"遥控选点失败 ! 点号=5 合 状态=4", "遥控选点返校状态 4, 遥控执行已取消 ! 点号=5 合"}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EndToEndTest, ManualRunCountTwoSendsExactlyTwoRuns)

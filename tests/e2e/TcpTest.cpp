@@ -127,8 +127,8 @@ TEST_F(TcpTest, ConnectsRunsTheStartupPollsAndASelectAndExecute)
         return 0;
     });
     QueueManualCommand(*FindMenuCommand(32817), choice);
-    ASSERT_TRUE(RunUntil([this] { return CountAlarms("遥控执行成功 !") == 1; }, 30));
-    EXPECT_EQ(CountAlarms("遥控选点成功 !"), 1);
+    ASSERT_TRUE(RunUntil([this] { return CountAlarms("遥控执行成功 ! 点号=5 合") == 1; }, 30));
+    EXPECT_EQ(CountAlarms("遥控选点成功 ! 点号=5 合"), 1);
     EXPECT_EQ(m_pRtu->With([](COutstation& rtu) { return rtu.Database().Yx(5); }), 1);
     g_nAskMode = ASK_AUTO;  // the class polls bring every event
     ASSERT_TRUE(DeliverAllEvents(30));

@@ -27,11 +27,14 @@ namespace {
 
 
 // Chooses the command from the menu and confirms its dialog with these settings.
-void Queue(CQueltDlg& dlg, int nId, int nQueueMode, const char* runTimes)
+// Confirms a command; a question it asks on the way is answered "是" and noted.
+void Queue(CQueltDlg& dlg, int nId, int nQueueMode, const char* runTimes, AskedBox* pAsked = nullptr)
 {
+    AskedBox asked;
     EXPECT_TRUE(WithModalDialog<CQueltCmd>(dlg.MenuAction(nId), [&](CQueltCmd& cmd) {
         Click(cmd, nQueueMode == 0 ? 1013 : 1014);
         Type(cmd, 1012, runTimes);
+        AnswerNextBox(QStringLiteral("是"), pAsked != nullptr ? *pAsked : asked);
         Click(cmd, 1);
     }));
 }
@@ -96,8 +99,11 @@ TEST_F(ManualCommandTest, ReplaceAddAndAFullQueue)
                 std::lock_guard lock(g_csChannel);
                 g_nCmdCount = nBefore;
             }
-            Queue(dlg, 32817, 1, "1");
+            AskedBox asked;
+            Queue(dlg, 32817, 1, "1", &asked);
             EXPECT_EQ(State().nCount, nAfter) << nBefore;
+            // The second time the queue ends in the first pair, which would run again.
+            EXPECT_EQ(asked.text, nBefore == 199 ? "" : "发送队列中已有遥控命令: 点号=0 合, 将再次执行, 确认?");
         }
         EXPECT_EQ(g_CmdItems[199].byFunc, 3);
         EXPECT_EQ(g_CmdItems[200].byFunc, 4);
@@ -191,7 +197,8 @@ TEST_F(ManualCommandOnTheLineTest, QueuedSelectsReachTheRtuWithTheirControlCodeA
                 [&] {
                     const int n = g_wndAlarm->m_AlarmList->count();
                     return n > nAlarmsBefore &&
-                           g_wndAlarm->m_AlarmList->item(n - 1)->text() == QStringLiteral("遥控选点成功 !");
+                           g_wndAlarm->m_AlarmList->item(n - 1)->text().toStdString() ==
+                               std::string("遥控选点成功 ! 点号=") + s.point + (s.nCloseTrip == 0 ? " 合" : " 分");
                 },
                 5000);
             EXPECT_TRUE(bReported) << s.point;
@@ -222,8 +229,8 @@ TEST_F(ManualCommandOnTheLineTest, SelectAcceptedAndOperateRefusedAreReportedAsS
             outcomes.push_back(g_wndAlarm->m_AlarmList->item(i)->text().toStdString());
     });
     demo.Stop();
-    const std::string ok = "遥控选点成功 !";
-    const std::string refused = "遥控执行失败 !";
+    const std::string ok = "遥控选点成功 ! 点号=5 合";
+    const std::string refused = "遥控执行失败 ! 点号=5 合 状态=4";
     // Nobody sets the clock in manual mode: the RTU's request for it is said once, with
     // the first answer, however often it repeats it.
     const std::string needTime = "RTU请求对时(IIN1.4): 选择 12.1";
@@ -271,6 +278,30 @@ TEST_F(ManualCommandTest, EndlessRunsOfAControlAreAskedFirstAndNoChangesNothing)
             EXPECT_EQ(!asked.text.empty(), c.bAsked) << c.nQueueMode;
         }
         EXPECT_EQ(State(), (QueueState{1, 0, 1}));
+    });
+}
+
+TEST_F(ManualCommandTest, AddingACommandToQueuedControlsNamesThemAndAsksFirst)
+{
+    RunQuelt([&](CQueltDlg& dlg) {
+        ManualChoice choice;
+        choice.nPoint = 5;
+        QueueManualCommand(*FindMenuCommand(32817), choice);  // select and execute, point 5 close
+        // A read added runs the control again: "否" (the default) keeps the dialog open and
+        // the queue as it was; "是" adds the read.
+        for (const char* answer : {"否", "是"}) {
+            AskedBox asked;
+            EXPECT_TRUE(WithModalDialog<CQueltCmd>(dlg.MenuAction(32791), [&](CQueltCmd& cmd) {
+                Click(cmd, 1014);
+                AnswerNextBox(QString::fromUtf8(answer), asked);
+                Click(cmd, 1);
+                if (cmd.isVisible())
+                    Click(cmd, 2);
+            }));
+            EXPECT_EQ(asked.text, "发送队列中已有遥控命令: 点号=5 合, 将再次执行, 确认?");
+            EXPECT_EQ(asked.defaultButton, "否");
+            EXPECT_EQ(State(), std::string(answer) == "是" ? (QueueState{3, 1, 0}) : (QueueState{2, 1, 0})) << answer;
+        }
     });
 }
 

@@ -137,3 +137,31 @@ TEST_F(CommandQueueTest, DeletingEntriesAndSettingTheRunCount)
     EXPECT_EQ(g_bCmdLoop, 0);
     EXPECT_EQ(RunCount(), 5);
 }
+
+TEST_F(CommandQueueTest, ConfirmingACommandThatRunsQueuedControlsAgainIsAskedFirst)
+{
+    // The queue: select and execute on point 5 (close), a read, a select on point 6 (trip).
+    QueueManualCommand(Command(32817), ManualChoice{0, 1, 5, 0, 1000});
+    QueueManualCommand(Command(32791), ManualChoice{1, 1});
+    QueueManualCommand(Command(32807), ManualChoice{1, 1, 6, 1, 0});
+    const std::vector<CommandItem> queue = CommandQueueSnapshot();
+    const std::vector<CommandItem> reads = {{1, 60, 2, 0, 0, 0}};
+    const struct {
+        const char* what;
+        std::vector<CommandItem> queue;
+        bool bAdding, bControlCommand;
+        int nRunTimes;
+        std::string question;
+    } cases[] = {
+        {"a read added", queue, true, false, 1, "发送队列中已有遥控命令: 点号=5 合, 点号=6 分, 将再次执行, 确认?"},
+        {"a read added, endless", queue, true, false, 0,
+         "发送队列中已有遥控命令: 点号=5 合, 点号=6 分, 将无限循环执行, 确认?"},
+        {"a control added", queue, true, true, 2, "发送队列中已有遥控命令: 点号=5 合, 点号=6 分, 将再次执行, 确认?"},
+        {"replacing the queue", queue, false, false, 1, ""},
+        {"a control replacing it, endless", queue, false, true, 0, "发送队列中有遥控命令, 确认无限循环执行?"},
+        {"a read added to reads", reads, true, false, 0, ""},
+        {"a control added to reads, endless", reads, true, true, 0, "发送队列中有遥控命令, 确认无限循环执行?"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ControlRunQuestion(c.queue, c.bAdding, c.bControlCommand, c.nRunTimes), c.question) << c.what;
+}

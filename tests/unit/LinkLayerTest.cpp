@@ -162,21 +162,90 @@ TEST_F(LinkLayerTest, ConfirmedUserDataIsRetransmittedWithItsFcbAndAlternatesAft
 
 TEST_F(LinkLayerTest, NackOrRtuResetWhileAwaitingALinkAnswerFailTheLink)
 {
+    // A NACK: the RTU lost its link state (it restarted). The frame was not taken; the
+    // link is reset at once, before anything more goes out.
     ResetLink();
     ASSERT_TRUE(SendData(true, "C0 C1"));
     AdvanceAndStep(0);
     Sent();
     Feed(RtuFrame(0x01));  // NACK
     EXPECT_EQ(TakeData(), "failure");
+    EXPECT_TRUE(m_Link.LastFrameRefused());
+    EXPECT_FALSE(m_Link.IsReset());
+    EXPECT_TRUE(m_Link.IsDown());
+    EXPECT_FALSE(SendData(true, "C0 C1")) << "not before the reset";
+    AdvanceAndStep(0);
+    EXPECT_EQ(Sent(), kReset) << "at once, not a maintenance period later";
+    Feed(RtuFrame(0x00));
+    EXPECT_FALSE(m_Link.IsDown());
+    ASSERT_TRUE(SendData(true, "C0 C1"));
+    AdvanceAndStep(0);
+    EXPECT_EQ(Sent(), FrameHex(0xF3, 54, 3246, "C0 C1")) << "FCB 1 again after the reset";
+    Feed(RtuFrame(0x00));
 
+    // The RTU resets its link while our frame awaits its ACK.
     ASSERT_TRUE(SendData(true, "C0 C1"));
     AdvanceAndStep(0);
     Sent();
-    Feed(RtuFrame(0x40));  // the RTU resets its link
+    Feed(RtuFrame(0x40));
     EXPECT_EQ(Sent(), kAck + " " + kReset);  // acknowledged, then answered with a reset
     EXPECT_TRUE(m_Link.IsReset());
     EXPECT_EQ(TakeData(), "failure");
-    EXPECT_EQ(g_AlarmLog.Texts(), (std::vector<std::string>{kLinkFailure, kLinkFailure}));
+    EXPECT_FALSE(m_Link.LastFrameRefused());
+    EXPECT_EQ(g_AlarmLog.Texts(), (std::vector<std::string>{kLinkFailure + " RTU否认(NACK), 重新复位链路", kLinkFailure}));
+}
+
+TEST_F(LinkLayerTest, ConfirmedFrameUnansweredLeavesTheLinkToBeResetBeforeTheNext)
+{
+    // An RTU that restarted may ignore confirmed user data, without a NACK, until its link
+    // is reset: a confirmed frame that goes unanswered means the link is not reset.
+    ResetLink();
+    ASSERT_TRUE(SendData(true, "C0 C1"));
+    AdvanceAndStep(0);
+    Sent();
+    for (int nRetry = 1; nRetry <= 3; ++nRetry) {  // the same FCB each time
+        AdvanceAndStep(4);
+        EXPECT_EQ(Sent(), "05 64 07 F3 36 00 AE 0C D5 F6 C0 C1 47 8C") << nRetry;
+    }
+    Shown();
+    AdvanceAndStep(4);
+    EXPECT_EQ(Shown(), "Receiving TimeOut !\r\n");
+    EXPECT_EQ(TakeData(), "failure");
+    EXPECT_FALSE(m_Link.LastFrameRefused()) << "it may have been taken and its ACK lost";
+    EXPECT_FALSE(m_Link.IsReset());
+    EXPECT_TRUE(m_Link.IsDown());
+    AdvanceAndStep(0);
+    EXPECT_EQ(Sent(), kReset);
+
+    // An unconfirmed request unanswered says nothing about the link's state.
+    Feed(RtuFrame(0x00));
+    ASSERT_TRUE(SendData(false, kRequest));
+    AdvanceAndStep(0);
+    Sent();
+    AdvanceAndStep(4);
+    EXPECT_EQ(TakeData(), "failure");
+    EXPECT_TRUE(m_Link.IsReset());
+    AdvanceAndStep(0);
+    EXPECT_EQ(Sent(), "");
+}
+
+TEST_F(LinkLayerTest, FramesOfOtherStationsAreNeitherAcknowledgedNorTakenAndSaidOncePerSource)
+{
+    ResetLink();
+    const std::string foreignData = FrameHex(0x44, 3246, 10, "C0 C0 81 00 00");  // from RTU 10
+    const std::string toAnotherMaster = FrameHex(0x44, 1, 54, "C1 C1 81 00 00");
+    for (int i = 0; i < 2; ++i) {
+        Feed(foreignData);
+        Feed(FrameHex(0xF3, 3246, 10, "C0 C2 81 00 00"));  // confirmed: no ACK
+        Feed(FrameHex(0x49, 3246, 10, ""));                 // request link status: no answer
+        Feed(toAnotherMaster);
+    }
+    EXPECT_EQ(Sent(), "");
+    EXPECT_EQ(TakeData(), "");
+    EXPECT_EQ(g_AlarmLog.Texts(),
+              (std::vector<std::string>{"非本站报文: 源 10 → 目的 3246", "非本站报文: 源 54 → 目的 1"}));
+    Feed(RtuFrame(0x44, "C0 C3 81 00 00"));  // ours
+    EXPECT_EQ(TakeData(), "C0 C3 81 00 00");
 }
 
 TEST_F(LinkLayerTest, RtuResettingWhileWeResetLosesNothingAndRaisesNoAlarm)

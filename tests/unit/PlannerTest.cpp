@@ -17,8 +17,11 @@ std::string Name(const RequestItem& item)
     return std::to_string(item.byFunc) + ":" + std::to_string(item.byGroup) + "." + std::to_string(item.byVar);
 }
 
+// Both clocks at the same second.
+ClockReading At(std::time_t t) { return {t * 1000, t}; }
+
 // Everything planned now, as sent one after the other.
-std::vector<std::string> Drain(CPlanner& planner, std::time_t now)
+std::vector<std::string> Drain(CPlanner& planner, const ClockReading& now)
 {
     std::vector<std::string> sent;
     for (const RequestItem* pItem = planner.Next(); pItem != nullptr; pItem = planner.Next()) {
@@ -43,15 +46,15 @@ class PlannerTest : public SharedStateTest {};
 TEST_F(PlannerTest, RestartBringsTheStartupSequenceBackOnlyAfterTheBitWasCleared)
 {
     CPlanner planner(0);
-    planner.Plan(3, 3, true);
-    ASSERT_EQ(Drain(planner, 3).size(), 11u) << "the start-up sequence";
+    planner.Plan(At(3), 3, true);
+    ASSERT_EQ(Drain(planner, At(3)).size(), 11u) << "the start-up sequence";
     planner.FollowIndications(0x80, true);  // still set from the start: no new restart
-    planner.Plan(6, 3, true);
-    EXPECT_EQ(Drain(planner, 6).front(), "1:60.2") << "the batch: the start-up sequence did the periodic reads";
+    planner.Plan(At(6), 3, true);
+    EXPECT_EQ(Drain(planner, At(6)).front(), "1:60.2") << "the batch: the start-up sequence did the periodic reads";
     planner.FollowIndications(0x00, true);
     planner.FollowIndications(0x80, true);  // set again: the RTU restarted
-    planner.Plan(9, 3, true);
-    const std::vector<std::string> sent = Drain(planner, 9);
+    planner.Plan(At(9), 3, true);
+    const std::vector<std::string> sent = Drain(planner, At(9));
     ASSERT_EQ(sent.size(), 11u);
     EXPECT_EQ(sent.front(), "1:80.1");
 }
@@ -62,7 +65,7 @@ TEST_F(PlannerTest, QuarterHourOfTheCounterReadComesFromOneReadingOfTheClock)
     clock.SetLocal({2026, 12, 10, 10, 14, 59, 999});
     SetClock(&clock);
     CPlanner planner(0);
-    planner.OnRequestSent({fc::READ, 21, 1}, clock.Now());
+    planner.OnRequestSent({fc::READ, 21, 1}, At(clock.Now()));
     SetClock(nullptr);
     FakeClock quarter;
     quarter.SetLocal({2026, 12, 10, 10, 0, 0, 0});

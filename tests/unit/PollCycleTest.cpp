@@ -16,7 +16,8 @@ namespace {
 const std::string kLinkFailure = "链路层通讯失败 ！";
 const std::string kAppFailure = "应用层通信失败 !";
 
-std::vector<std::pair<std::uint8_t, std::string>> TakeListed();
+// The objects of every response handed on, as hex.
+std::vector<std::string> TakeListed();
 
 }  // namespace
 
@@ -280,26 +281,42 @@ TEST_F(PollCycleTest, ByObjectAndThePeriodicRequests)
     EXPECT_EQ(std::count(m_Requests.begin(), m_Requests.end(), "07 14 01 06"), 1);
 }
 
-TEST_F(PollCycleTest, ManualQueueRunsTheRunCountAndCarriesTheLastControlEntry)
+TEST_F(PollCycleTest, ManualQueueRunsTheRunCountAndEachControlGoesToItsOwnPoint)
 {
+    // Two select-and-execute entries and a read, run twice: each control carries the block
+    // of its own entry, and each ends in one line of its own, in the order they went out.
     g_nAskMode = ASK_MANUAL;
     ManualChoice choice;
-    choice.nPoint = 3;
+    choice.nPoint = 5;
     choice.nRunTimes = 2;
-    QueueManualCommand(*FindMenuCommand(32807), choice);  // select point 3
+    choice.lRelayMs = 1000;
+    QueueManualCommand(*FindMenuCommand(32817), choice);  // point 5, close
     choice.nQueueMode = 1;
-    choice.nPoint = 7;
+    choice.nPoint = 6;
     choice.nCloseTrip = 1;
     choice.lRelayMs = 500;
-    QueueManualCommand(*FindMenuCommand(32807), choice);  // select point 7, trip
+    QueueManualCommand(*FindMenuCommand(32817), choice);  // point 6, trip
     QueueManualCommand(*FindMenuCommand(32791), choice);  // class 1
 
     RunFor(30);
-    const std::string select7 = "03 0C 01 28 01 00 07 00 80 01 F4 01 00 00 00 00 00 00 00";
-    EXPECT_EQ(TakeRequests(), (std::vector<std::string>{select7, select7, "01 3C 02 06", select7, select7,
-                                                        "01 3C 02 06"}));
+    const std::string select5 = "03 0C 01 28 01 00 05 00 40 01 E8 03 00 00 00 00 00 00 00";
+    const std::string operate5 = "04 0C 01 28 01 00 05 00 40 01 E8 03 00 00 00 00 00 00 00";
+    const std::string select6 = "03 0C 01 28 01 00 06 00 80 01 F4 01 00 00 00 00 00 00 00";
+    const std::string operate6 = "04 0C 01 28 01 00 06 00 80 01 F4 01 00 00 00 00 00 00 00";
+    const std::vector<std::string> run = {select5, operate5, select6, operate6, "01 3C 02 06"};
+    std::vector<std::string> expected = run;
+    expected.insert(expected.end(), run.begin(), run.end());
+    EXPECT_EQ(TakeRequests(), expected);
+    const std::vector<std::string> outcomes = {"遥控选点成功 ! 点号=5 合", "遥控执行成功 ! 点号=5 合",
+                                               "遥控选点成功 ! 点号=6 分", "遥控执行成功 ! 点号=6 分"};
+    std::vector<std::string> alarms = outcomes;
+    alarms.insert(alarms.end(), outcomes.begin(), outcomes.end());
+    EXPECT_EQ(g_AlarmLog.Texts(), alarms);
     EXPECT_EQ(g_nRunCount, 0);
-    EXPECT_EQ(g_CtrlCmd.m_nPoint, 7);
+    // The control dialogs preset the last control sent.
+    EXPECT_EQ(g_CtrlCmd.m_nPoint, 6);
+    EXPECT_EQ(g_CtrlCmd.m_nCloseTrip, 1);
+    EXPECT_EQ(g_CtrlCmd.m_lRelayTime, 500);
 }
 
 TEST_F(PollCycleTest, LoopFlagRunsEndlesslyAndDroppedItemsAreNotSent)
@@ -374,7 +391,7 @@ TEST_F(PollCycleTest, UnsolicitedResponseIsConfirmedWithItsOwnSequenceAndItsEven
     EXPECT_EQ(m_AppCtrls.back(), 0xD4);
     const auto listed = TakeListed();
     ASSERT_FALSE(listed.empty());
-    EXPECT_EQ(listed.back().second, "02 02 17 01 05 00 81 10 27 00 00 00 00");
+    EXPECT_EQ(listed.back(), "02 02 17 01 05 00 81 10 27 00 00 00 00");
 }
 
 TEST_F(PollCycleTest, SilentRtuGivesThreeLinkAlarmsThenOneApplicationAlarmAndRecovers)
@@ -503,7 +520,7 @@ TEST_F(PollCycleTest, LongResponseAtTheDefaultLineSpeedIsWaitedForWhileItFlows)
     EXPECT_TRUE(g_AlarmLog.Texts().empty());
     const auto listed = TakeListed();
     ASSERT_EQ(listed.size(), 1u);
-    EXPECT_EQ(listed[0].second.size(), 3u * 2044 - 1);
+    EXPECT_EQ(listed[0].size(), 3u * 2044 - 1);
 }
 
 TEST_F(PollCycleTest, SpoiltFrameWhileNothingIsAwaitedFailsNoRequest)
@@ -542,7 +559,6 @@ TEST_F(PollCycleTest, ControlOrFreezeWhoseAnswerIsLostIsNeverSentAgain)
 
 TEST_F(PollCycleTest, OperateFollowsOnlyAGoodEchoOfItsSelect)
 {
-    const std::string kNoEcho = "遥控选点无返校, 遥控执行已取消 !";
     const struct {
         const char* what;
         std::uint8_t byStatus;
@@ -551,10 +567,13 @@ TEST_F(PollCycleTest, OperateFollowsOnlyAGoodEchoOfItsSelect)
         std::vector<std::string> functions;  // of the requests sent
         std::vector<std::string> alarms;
     } cases[] = {
-        {"echo with status 0", 0, 0, 0, {"03", "04"}, {}},
-        {"refused", 4, 0, 0, {"03"}, {"遥控选点返校状态 4, 遥控执行已取消 !"}},
-        {"another point echoed", 0, 1, 0, {"03"}, {"遥控选点返校不符, 遥控执行已取消 !"}},
-        {"no echo", 0, 0, 1, {"03", "01"}, {kLinkFailure, kNoEcho}},
+        {"echo with status 0", 0, 0, 0, {"03", "04"}, {"遥控选点成功 ! 点号=5 合", "遥控执行成功 ! 点号=5 合"}},
+        {"refused", 4, 0, 0, {"03"},
+         {"遥控选点失败 ! 点号=5 合 状态=4", "遥控选点返校状态 4, 遥控执行已取消 ! 点号=5 合"}},
+        {"another point echoed", 0, 1, 0, {"03"},
+         {"遥控选点失败 ! 点号=5 合 返校不符", "遥控选点返校不符, 遥控执行已取消 ! 点号=5 合"}},
+        {"no echo", 0, 0, 1, {"03", "01"},
+         {kLinkFailure, "遥控选点超时 ! 点号=5 合", "遥控选点无返校, 遥控执行已取消 ! 点号=5 合"}},
     };
     g_nAskMode = ASK_MANUAL;
     for (const auto& c : cases) {
@@ -594,13 +613,16 @@ TEST_F(PollCycleTest, LateControlEchoStillAnswersTheControl)
         RunFor(20);
         const auto listed = TakeListed();
         ASSERT_GE(listed.size(), 2u) << nMenuId;
-        const std::uint8_t byControl = nMenuId == 32808 ? fc::OPERATE : fc::SELECT;
-        EXPECT_EQ(listed[0].first, byControl) << "the echo, handed on as the control's answer";
-        EXPECT_EQ(listed[0].second.substr(0, 2), "0C") << nMenuId;
-        EXPECT_EQ(listed[1].first, fc::READ) << "then the IIN read's own answer";
+        EXPECT_EQ(listed[0].substr(0, 2), "0C") << "the echo first, then the IIN read's own answer";
+        EXPECT_EQ(listed[1], "") << nMenuId;
+        // Each control once, with its true outcome.
         std::vector<std::string> expected = {kLinkFailure};
-        if (nMenuId == 32817)
-            expected.push_back("遥控选点返校超时, 遥控执行已取消 !");
+        if (nMenuId == 32808) {
+            expected.push_back("遥控执行成功 ! 点号=5 合");
+        } else {
+            expected.push_back("遥控选点成功 ! 点号=5 合");
+            expected.push_back("遥控选点返校超时, 遥控执行已取消 ! 点号=5 合");
+        }
         EXPECT_EQ(g_AlarmLog.Texts(), expected) << nMenuId;
     }
 }
@@ -641,11 +663,9 @@ TEST_F(PollCycleTest, FragmentsOfUpTo2048OctetsReachTheList)
         fragment[1] = 0x81;
         DeliverFragment(fragment);
         ResponseElement element;
-        std::uint8_t byAnswers = 0;
-        ASSERT_TRUE(PopResponse(element, &byAnswers)) << nLength;
+        ASSERT_TRUE(PopResponse(element)) << nLength;
         EXPECT_EQ(element.size(), static_cast<std::size_t>(nLength));
         EXPECT_EQ(ToHex({element.begin(), element.begin() + 2}), nLength == 2047 ? "FF 07" : "00 08");
-        EXPECT_EQ(byAnswers, fc::READ);
         EXPECT_FALSE(Waiting());
         EXPECT_EQ(Written(), std::vector<std::string>{ToHex({static_cast<std::uint8_t>(0xC0 | bySeq), 0x00})})
             << "the confirm";
@@ -674,7 +694,7 @@ TEST_F(PollCycleTest, PendingConfirmHoldsBackEveryRequestWhileTheLinkIsBusy)
 {
     ResetLink();
     std::uint8_t objects[18];
-    CQueltProtocol::BuildControlObjects(objects, 5, 0, 1000);
+    CQueltProtocol::BuildControlObjects(objects, {5, 0, 1000});
     ASSERT_EQ(m_pEngine->SendSelect(objects, 18), 0);
     m_pEngine->OnCycle();
     Sent();
@@ -706,13 +726,12 @@ std::vector<std::uint8_t> Fragment(std::uint8_t byCtrl, const std::string& objec
     return fragment;
 }
 
-std::vector<std::pair<std::uint8_t, std::string>> TakeListed()
+std::vector<std::string> TakeListed()
 {
-    std::vector<std::pair<std::uint8_t, std::string>> listed;
+    std::vector<std::string> listed;
     ResponseElement element;
-    std::uint8_t byAnswers = 0;
-    while (PopResponse(element, &byAnswers))
-        listed.emplace_back(byAnswers, ToHex({element.begin() + 4, element.end()}));
+    while (PopResponse(element))
+        listed.push_back(ToHex({element.begin() + 4, element.end()}));
     return listed;
 }
 
@@ -738,10 +757,8 @@ TEST_F(PollCycleTest, MultiFragmentResponseIsConfirmedAndHandedOnFragmentByFragm
     DeliverFragment(Fragment(Ctrl(0x40, s + 2), "14 01 01 00 00 00 00 01 09 00 00 00"));  // FIN
     EXPECT_FALSE(Waiting());
     EXPECT_EQ(Written(), std::vector<std::string>{}) << "no confirm asked";
-    EXPECT_EQ(TakeListed(), (std::vector<std::pair<std::uint8_t, std::string>>{
-                                {fc::READ, "01 02 01 00 00 00 00 81"},
-                                {fc::READ, "1E 02 01 00 00 00 00 01 07 00"},
-                                {fc::READ, "14 01 01 00 00 00 00 01 09 00 00 00"}}));
+    EXPECT_EQ(TakeListed(), (std::vector<std::string>{"01 02 01 00 00 00 00 81", "1E 02 01 00 00 00 00 01 07 00",
+                                                      "14 01 01 00 00 00 00 01 09 00 00 00"}));
     EXPECT_TRUE(g_AlarmLog.Texts().empty());
 }
 
@@ -792,9 +809,7 @@ TEST_F(PollCycleTest, NextRequestGoesOutOnlyAfterTheLastFragment)
     RunFor(1);
     const auto listed = TakeListed();
     ASSERT_EQ(listed.size(), 4u);
-    for (const auto& [byAnswers, objects] : listed)
-        EXPECT_EQ(byAnswers, fc::READ) << objects;
-    EXPECT_EQ(listed[1].second, "1E 02 01 01 00 01 00 01 02 00");
+    EXPECT_EQ(listed[1], "1E 02 01 01 00 01 00 01 02 00");
     EXPECT_TRUE(g_AlarmLog.Texts().empty());
 }
 

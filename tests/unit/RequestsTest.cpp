@@ -52,16 +52,14 @@ TEST_F(RequestsTest, ReadOfClassOneIsTheWholeExampleFrame)
 TEST_F(RequestsTest, SelectForPointFiveAndItsEffects)
 {
     std::uint8_t objects[32];
-    const int n = CQueltProtocol::BuildControlObjects(objects, 5, 0, 1000);
+    const int n = CQueltProtocol::BuildControlObjects(objects, {5, 0, 1000});
     EXPECT_EQ(ToHex({objects, objects + n}), "0C 01 28 01 00 05 00 40 01 E8 03 00 00 00 00 00 00 00");
-    CQueltProtocol::BuildControlObjects(objects, 0x1234, 1, 60000);
+    CQueltProtocol::BuildControlObjects(objects, {0x1234, 1, 60000});
     EXPECT_EQ(ToHex({objects, objects + 18}), "0C 01 28 01 00 34 12 80 01 60 EA 00 00 00 00 00 00 00");
 
     m_Clock.AdvanceSeconds(7);
-    CQueltProtocol::BuildControlObjects(objects, 5, 0, 1000);
+    CQueltProtocol::BuildControlObjects(objects, {5, 0, 1000});
     ASSERT_EQ(m_pEngine->SendSelect(objects, 18), 0);
-    EXPECT_EQ(g_CtrlCmd.m_bSelectPending, 1);
-    EXPECT_EQ(g_CtrlCmd.m_tSelect, m_Clock.Now());
     EXPECT_EQ(m_pEngine->App().NextSeq(), 1);
     m_pEngine->OnCycle();
     const std::vector<std::uint8_t> frame = m_pEngine->Frames.back();
@@ -69,10 +67,9 @@ TEST_F(RequestsTest, SelectForPointFiveAndItsEffects)
     EXPECT_EQ(ToHex(FrameUserData(frame)), "C0 C0 03 0C 01 28 01 00 05 00 40 01 E8 03 00 00 00 00 00 00 00");
 
     // It awaits the link's ACK: nothing else goes down until it comes, and nothing changes.
-    g_CtrlCmd.m_bSelectPending = 0;
     EXPECT_EQ(m_pEngine->SendSelect(objects, 18), 1);
-    EXPECT_EQ(g_CtrlCmd.m_bSelectPending, 0);
     EXPECT_EQ(m_pEngine->App().NextSeq(), 1);
+    EXPECT_TRUE(g_AlarmLog.Texts().empty()) << "the first select is not ended by the refused one";
     Feed(RtuFrame(0x00));
     EXPECT_TRUE(m_pEngine->Link().CanSend());
     EXPECT_TRUE(m_pEngine->App().IsWaiting()) << "the echo is still to come";

@@ -2,7 +2,6 @@
 
 #include <random>
 
-#include "commands/CommandQueue.h"
 #include "core/Clock.h"
 #include "core/Config.h"
 #include "core/ResponseList.h"
@@ -43,7 +42,8 @@ ResponseElement Element(const std::string& objects, std::uint8_t byIin2 = 0)
     return data;
 }
 
-const std::string kDay = "2026-12-10 ";
+const std::string kDay = "2026-12-10 ";    // today
+const std::string kFirst = "2026-12-01 ";  // the day of small month-relative times
 
 }  // namespace
 
@@ -56,13 +56,11 @@ protected:
         ClearImage();
         g_AlarmLog.Clear();
         ClearResponses();
-        ResetCtrlCommand();
     }
     void TearDown() override
     {
         ClearImage();
         g_AlarmLog.Clear();
-        ResetCtrlCommand();
     }
     static void ClearImage()
     {
@@ -73,10 +71,10 @@ protected:
         }
     }
     // Decodes one element as timer 1 does; returns the alarms it raised.
-    std::vector<std::string> Decode(const std::string& objects, std::uint8_t byAnswers = 0, std::uint8_t byIin2 = 0)
+    std::vector<std::string> Decode(const std::string& objects, std::uint8_t byIin2 = 0)
     {
         g_AlarmLog.Clear();
-        PushResponse(Element(objects, byIin2), byAnswers);
+        PushResponse(Element(objects, byIin2));
         m_Handler.ProcessResponses();
         return g_AlarmLog.Texts();
     }
@@ -104,17 +102,17 @@ TEST_F(ResponseDecodeTest, ObjectsWriteTheImageAndRaiseTheirLines)
         {"1.2 bad range", "01 02 01 05 00 04 00", {}, {"全遥信范围域非法 !"}},
         {"1.3 bad variation", "01 03 01 00 00 00 00 81", {{YX, 0, 0}}, {"全遥信类别非法 !"}},
         {"2.2 event with time", "02 02 28 01 00 03 00 81 FC CE 38 00 12 34",
-         {{YX, 3, 1}}, {kDay + "01:02:03:  4 站号=54 点号=3 状态=1"}},
+         {{YX, 3, 1}}, {kFirst + "01:02:03:  4 站号=54 点号=3 状态=1"}},
         {"2.1 8-bit index", "02 01 17 01 05 81", {{YX, 5, 1}}, {}},
-        {"CTO and relative time wrap", "33 01 07 01 18 58 26 05 00 00 02 03 28 02 00 07 00 01 D0 07 08 00 00 40 9C",
+        {"CTO and relative time into the next day", "33 01 07 01 18 58 26 05 00 00 02 03 28 02 00 07 00 01 D0 07 08 00 00 40 9C",
          {{YX, 7, 0}, {YX, 8, 0}},
-         {kDay + "00:00:01:  0 站号=54 点号=7 状态=0", kDay + "00:00:39:  0 站号=54 点号=8 状态=0"}},
+         {"2026-12-02 00:00:01:  0 站号=54 点号=7 状态=0", "2026-12-02 00:00:39:  0 站号=54 点号=8 状态=0"}},
         {"2.1 count 0", "02 01 28 00 00", {}, {"遥信COS范围域非法 !"}},
         {"2.2 bad qualifier", "02 02 01 00 00 00 00", {}, {"遥信SOE修饰码非法 !"}},
         {"2.4", "02 04 28 01 00", {}, {"遥信事件类别非法 !"}},
         {"51 bad qualifier", "33 01 17 01 00 00 00 00 00 00", {}, {"遥信SOE日期与时间对象修饰码非法 !"}},
         {"event for point 2000 is skipped", "02 02 28 02 00 D0 07 81 00 00 00 00 00 00 04 00 81 00 00 00 00 00 00",
-         {{YX, 4, 1}}, {kDay + "00:00:00:  0 站号=54 点号=4 状态=1"}},
+         {{YX, 4, 1}}, {kFirst + "00:00:00:  0 站号=54 点号=4 状态=1"}},
         {"20.2 unsigned", "14 02 01 00 00 00 00 01 FF FF", {{YM, 0, 65535}}, {}},
         {"20.1 flags ignored", "14 01 01 00 00 01 00 FF 01 00 00 00 00 00 28 6B EE",
          {{YM, 0, 1}, {YM, 1, 4000000000LL}}, {}},
@@ -166,96 +164,22 @@ TEST_F(ResponseDecodeTest, EveryObjectOfAResponseIsDecoded)
                                "20 02 28 01 00 05 00 01 0A 00 "              // analog 5 = 10
                                "02 02 28 01 00 04 00 01 D0 07 00 00 00 00 "  // 4 off at 00:00:02
                                "20 02 28 01 00 05 00 01 0B 00";              // analog 5 = 11
-    EXPECT_EQ(Decode(events), (std::vector<std::string>{kDay + "00:00:01:  0 站号=54 点号=3 状态=1",
-                                                        kDay + "00:00:02:  0 站号=54 点号=4 状态=0"}));
+    EXPECT_EQ(Decode(events), (std::vector<std::string>{kFirst + "00:00:01:  0 站号=54 点号=3 状态=1",
+                                                        kFirst + "00:00:02:  0 站号=54 点号=4 状态=0"}));
     EXPECT_EQ(g_RtuPoints[0].pYC[5].nValue, 11);
     EXPECT_EQ(g_RtuPoints[0].pYX[3].byState, 1);
 }
 
-TEST_F(ResponseDecodeTest, ControlAnswersClearTheirWatches)
+TEST_F(ResponseDecodeTest, ControlEchoesAreJudgedByThePollThreadNotHere)
 {
-    // An echo reports only the request it answers, even while both are awaited.
+    // The poll thread tells each control's outcome once; decoding its echo, whatever its
+    // status or IIN, adds nothing, and what follows the blocks is still decoded.
     const std::string block = "0C 01 28 01 00 05 00 40 01 E8 03 00 00 00 00 00 00 ";
-    const struct {
-        int bSelect, bOperate;
-        std::uint8_t byAnswers;
-        std::string status;
-        std::vector<std::string> alarms;
-        int bSelectAfter, bOperateAfter;
-    } cases[] = {
-        {1, 0, 3, "00", {"遥控选点成功 !"}, 0, 0},
-        {1, 0, 3, "04", {"遥控选点失败 !"}, 0, 0},
-        {0, 1, 4, "04", {"遥控执行失败 !"}, 0, 0},
-        {0, 1, 4, "00", {"遥控执行成功 !"}, 0, 0},
-        {1, 1, 3, "00", {"遥控选点成功 !"}, 0, 1},
-        {1, 1, 4, "04", {"遥控执行失败 !"}, 1, 0},
-        {1, 1, 1, "00", {}, 1, 1},  // echoed by a read: answers neither
-        {0, 0, 3, "00", {}, 0, 0},  // nothing awaited (answered or timed out before)
-    };
-    for (const auto& c : cases) {
-        g_CtrlCmd.m_bSelectPending = c.bSelect;
-        g_CtrlCmd.m_bOperatePending = c.bOperate;
-        EXPECT_EQ(Decode(block + c.status, c.byAnswers), c.alarms) << c.status << " " << int(c.byAnswers);
-        EXPECT_EQ(g_CtrlCmd.m_bSelectPending, c.bSelectAfter);
-        EXPECT_EQ(g_CtrlCmd.m_bOperatePending, c.bOperateAfter);
-        g_CtrlCmd.m_bSelectPending = 0;
-        g_CtrlCmd.m_bOperatePending = 0;
-    }
-
-    // Select and operate answered in one tick, one of them refused: each its own line.
-    const struct {
-        const char* selectStatus;
-        const char* operateStatus;
-        std::vector<std::string> alarms;
-    } bothInOneTick[] = {
-        {"00", "04", {"遥控选点成功 !", "遥控执行失败 !"}},
-        {"04", "00", {"遥控选点失败 !", "遥控执行成功 !"}},  // an operate the RTU took anyway
-    };
-    for (const auto& c : bothInOneTick) {
-        g_AlarmLog.Clear();
-        g_CtrlCmd.m_bSelectPending = 1;
-        g_CtrlCmd.m_bOperatePending = 1;
-        PushResponse(Element(block + c.selectStatus), 3);
-        PushResponse(Element(block + c.operateStatus), 4);
-        m_Handler.ProcessResponses();
-        EXPECT_EQ(g_AlarmLog.Texts(), c.alarms) << c.selectStatus;
-    }
-
-    g_AlarmLog.Clear();
-    CheckSelectTimeout();
-    m_Clock.AdvanceSeconds(20);
-    CheckSelectTimeout();
-    CheckOperateTimeout();
-    EXPECT_TRUE(g_AlarmLog.Texts().empty()) << "no time-out after an answer";
-}
-
-TEST_F(ResponseDecodeTest, ControlRefusedByAnErrorIndicationEndsAtOnce)
-{
-    // No echo, but IIN2 says why: the control has failed, no need to wait for the time-out.
-    const struct {
-        std::uint8_t byAnswers;
-        std::uint8_t byIin2;
-        std::vector<std::string> alarms;
-    } cases[] = {
-        {3, 0x02, {"遥控选点失败: RTU不支持该对象(IIN2.1) !"}},
-        {3, 0x04, {"遥控选点失败: RTU报参数错误(IIN2.2) !"}},
-        {3, 0x10, {"遥控选点失败: RTU报操作已在执行(IIN2.4) !"}},
-        {4, 0x01, {"遥控执行失败: RTU不支持该功能码(IIN2.0) !"}},
-        {3, 0x08, {}},  // an event buffer overflow refuses nothing: the wait goes on
-        {1, 0x02, {}},  // a read's answer concerns no control
-    };
-    for (const auto& c : cases) {
-        g_CtrlCmd.m_bSelectPending = 1;
-        g_CtrlCmd.m_bOperatePending = 1;
-        EXPECT_EQ(Decode("", c.byAnswers, c.byIin2), c.alarms) << int(c.byIin2);
-        const bool bEnded = !c.alarms.empty();
-        EXPECT_EQ(g_CtrlCmd.m_bSelectPending, bEnded && c.byAnswers == 3 ? 0 : 1);
-        EXPECT_EQ(g_CtrlCmd.m_bOperatePending, bEnded && c.byAnswers == 4 ? 0 : 1);
-    }
-    // With the echo, its status tells, whatever the IIN.
-    g_CtrlCmd.m_bSelectPending = 1;
-    EXPECT_EQ(Decode("0C 01 28 01 00 05 00 40 01 E8 03 00 00 00 00 00 00 04", 3, 0x04),
-              std::vector<std::string>{"遥控选点失败 !"});
+    for (const char* status : {"00", "04"})
+        for (const std::uint8_t byIin2 : {0x00, 0x02})
+            EXPECT_EQ(Decode(block + status + " 1E 02 01 00 00 00 00 01 07 00", byIin2), std::vector<std::string>{})
+                << status << " " << int(byIin2);
+    EXPECT_EQ(g_RtuPoints[0].pYC[0].nValue, 7);
 }
 
 TEST_F(ResponseDecodeTest, UtcEventTimesCarryTheirOwnDateAndAreMarkedWhenTheClockCannotBeRight)
@@ -286,14 +210,42 @@ TEST_F(ResponseDecodeTest, UtcEventTimesCarryTheirOwnDateAndAreMarkedWhenTheCloc
               (std::vector<std::string>{"2026-02-28 23:58:19:999 站号=54 点号=4 状态=1",
                                         "2026-02-28 23:58:20:999 站号=54 点号=5 状态=0"}));
 
-    // The month-relative convention takes only the time of day, dated today, and puts the
-    // computer's time in place of an unsynchronised CTO.
+    // The month-relative convention reads 32 bits, dated by the day they carry, and puts
+    // the computer's time in place of an unsynchronised CTO.
     g_nTimeFormat = TIME_FORMAT_MONTH;
     EXPECT_EQ(Decode("02 02 28 01 00 02 00 81 " + Time48Hex(9 * 86'400'000 + 86'399'999)),
               std::vector<std::string>{kDay + "23:59:59:999 站号=54 点号=2 状态=1"});
     EXPECT_EQ(Decode("33 02 07 01 " + Time48Hex(863'999'999) + events),
               (std::vector<std::string>{kDay + "15:30:00:  0 站号=54 点号=4 状态=1",
                                         kDay + "15:30:01:  0 站号=54 点号=5 状态=0"}));
+}
+
+TEST_F(ResponseDecodeTest, MonthRelativeEventTimesAreDatedByTheDayTheyCarry)
+{
+    // Milliseconds since the 1st of the month, decoded now: the month (before, this or
+    // next) that puts them nearest to now.
+    const auto ms = [](int nDay, int nHour, int nMinute, int nSecond, int nMs) {
+        return (((nDay - 1) * 24LL + nHour) * 60 + nMinute) * 60'000 + nSecond * 1000 + nMs;
+    };
+    const struct {
+        LocalTime now;
+        long long llMs;
+        std::string line;
+    } cases[] = {
+        {{2026, 12, 12, 0, 0, 1, 0}, ms(11, 23, 59, 59, 900), "2026-12-11 23:59:59:900 站号=54 点号=2 状态=1"},
+        {{2026, 12, 1, 0, 0, 5, 0}, ms(31, 23, 59, 58, 0), "2026-11-31 23:59:58:  0 站号=54 点号=2 状态=1 (RTU时钟未同步?)"},
+        {{2027, 1, 1, 0, 0, 5, 0}, ms(31, 23, 59, 58, 0), "2026-12-31 23:59:58:  0 站号=54 点号=2 状态=1"},
+        {{2026, 12, 31, 23, 59, 59, 900}, ms(1, 0, 0, 0, 500), "2027-01-01 00:00:00:500 站号=54 点号=2 状态=1"},
+        {{2026, 3, 1, 8, 0, 0, 0}, ms(28, 22, 0, 0, 0), "2026-02-28 22:00:00:  0 站号=54 点号=2 状态=1"},
+        {{2026, 12, 10, 15, 30, 0, 0}, ms(10, 15, 29, 0, 7), "2026-12-10 15:29:00:  7 站号=54 点号=2 状态=1"},
+    };
+    for (const auto& c : cases) {
+        m_Handler = CQueltHandler();  // no repeats across the cases
+        m_Clock.SetLocal(c.now);
+        EXPECT_EQ(Decode("02 02 28 01 00 02 00 81 " + Time48Hex(static_cast<std::uint64_t>(c.llMs))),
+                  std::vector<std::string>{c.line})
+            << c.line;
+    }
 }
 
 TEST_F(ResponseDecodeTest, TruncatedObjectsEndTheElementWithoutReadingBeyondIt)
@@ -312,7 +264,7 @@ TEST_F(ResponseDecodeTest, TruncatedObjectsEndTheElementWithoutReadingBeyondIt)
         {"1.2", "01 02 01 00 00 09 00 81 81", {{YX, 1, 1}}},
         {"1.2 header", "01 02 01 00 00", {}},
         {"2.2", "02 02 28 02 00 03 00 81 00 00 00 00 00 00 04 00 81 00", {{YX, 3, 1}},
-         {kDay + "00:00:00:  0 站号=54 点号=3 状态=1"}},
+         {kFirst + "00:00:00:  0 站号=54 点号=3 状态=1"}},
         {"2.3", "02 03 17 05 01 81 10 00 02", {{YX, 1, 1}}, {kDay + "15:30:00: 16 站号=54 点号=1 状态=1"}},
         {"12", "0C 01 28 01 00 05 00 40 01 E8", {}},
         {"20.1", "14 01 01 00 00 05 00 01 01 00 00 00 01 02", {{YM, 0, 1}}},
@@ -349,12 +301,12 @@ TEST_F(ResponseDecodeTest, ProcessResponsesDrainsEveryElementInOrderAndCarriesTh
     PushResponse(Element("02 03 28 01 00 02 00 81 E8 03 1E 02 01 00 00 00 00 01 03 00"));
     m_Handler.ProcessResponses();
     EXPECT_EQ(g_RtuPoints[0].pYC[0].nValue, 3);  // the analogs after the events of the third
-    EXPECT_EQ(g_AlarmLog.Texts(), std::vector<std::string>{kDay + "00:00:02:  0 站号=54 点号=2 状态=1"});
+    EXPECT_EQ(g_AlarmLog.Texts(), std::vector<std::string>{kFirst + "00:00:02:  0 站号=54 点号=2 状态=1"});
     ResponseElement left;
     EXPECT_FALSE(PopResponse(left));
     EXPECT_EQ(m_Handler.m_pFrame, nullptr);
 
-    // The CTO does not outlive the call: the next one starts from the time of day.
+    // The CTO does not outlive the call: the next one starts from the computer's time.
     g_AlarmLog.Clear();
     PushResponse(Element("02 03 28 01 00 02 00 81 00 00"));
     m_Handler.ProcessResponses();
@@ -368,7 +320,7 @@ TEST_F(ResponseDecodeTest, EventsSentAgainAfterALostConfirmAreListedOnce)
     const std::string first = "02 02 28 02 00 03 00 81 10 27 00 00 00 00 04 00 01 20 27 00 00 00 00";
     EXPECT_EQ(Decode(first).size(), 2u);
     const std::string again = first + " 02 02 28 01 00 03 00 01 30 27 00 00 00 00";
-    EXPECT_EQ(Decode(again), (std::vector<std::string>{kDay + "00:00:10: 32 站号=54 点号=3 状态=0",
+    EXPECT_EQ(Decode(again), (std::vector<std::string>{kFirst + "00:00:10: 32 站号=54 点号=3 状态=0",
                                                       "重复事件已忽略: 2"}));
     // The same point and state at another millisecond, and the same time with the other
     // state, are events of their own.
@@ -376,30 +328,6 @@ TEST_F(ResponseDecodeTest, EventsSentAgainAfterALostConfirmAreListedOnce)
     // Relative times after a CTO are compared as the times they make.
     EXPECT_EQ(Decode("33 01 07 01 10 27 00 00 00 00 02 03 28 01 00 03 00 81 00 00"),
               std::vector<std::string>{"重复事件已忽略: 1"});
-}
-
-TEST_F(ResponseDecodeTest, UnansweredSelectTimesOutOnceAfterFifteenSeconds)
-{
-    m_Clock.SetLocal({2026, 12, 10, 10, 0, 0, 0});
-    g_CtrlCmd.m_tSelect = m_Clock.Now();
-    g_CtrlCmd.m_bSelectPending = 1;
-    for (int nSecond = 1; nSecond <= 14; ++nSecond) {
-        m_Clock.AdvanceSeconds(1);
-        CheckSelectTimeout();
-        CheckOperateTimeout();
-    }
-    EXPECT_TRUE(g_AlarmLog.Texts().empty());
-    m_Clock.AdvanceSeconds(1);  // 10:00:15
-    CheckSelectTimeout();
-    m_Clock.AdvanceSeconds(1);
-    CheckSelectTimeout();
-    EXPECT_EQ(g_AlarmLog.Texts(), std::vector<std::string>{"遥控选点超时 !"});
-
-    g_CtrlCmd.m_tOperate = m_Clock.Now();
-    g_CtrlCmd.m_bOperatePending = 1;
-    m_Clock.AdvanceSeconds(15);
-    CheckOperateTimeout();
-    EXPECT_EQ(g_AlarmLog.Texts().back(), "遥控执行超时 !");
 }
 
 TEST_F(ResponseDecodeTest, RandomElementsNeverReadOutsideThemselves)
