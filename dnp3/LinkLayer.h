@@ -61,6 +61,8 @@ public:
     void OnAnswerComplete();
     // The link is to be reset again before anything more is sent (the RTU fell silent).
     void ForgetReset() { m_bReset = false; }
+    // The RTU's link state is lost: the link is reset before anything more is sent.
+    void ResetAtOnce();
     // A new connection: nothing of the old one is awaited, queued or counted, and the
     // link is reset at the next step.
     void Restart();
@@ -101,8 +103,6 @@ private:
     void SendLinkRequest(std::uint8_t byFunc);
     void OnRtuResetLinkStates();
     void OnAnswerToUs(std::uint8_t byCtrl);
-    // The RTU's link state is lost: the link is reset before anything more is sent.
-    void ResetAtOnce();
     void OnRequestFromRtu(std::uint8_t byCtrl);
     // False when the queue is full and the segment was dropped.
     bool QueueReceivedData(const std::uint8_t* pFrame, int nLength);

@@ -18,6 +18,7 @@
 namespace {
 
 constexpr int kTriesBeforeGivingUp = 2;  // retries after the first request
+constexpr std::uint8_t kIin1Restart = 0x80;
 
 bool IsAutomatic() { return g_nAskMode.load(std::memory_order_relaxed) == ASK_AUTO; }
 
@@ -87,9 +88,11 @@ void CQueltProtocol::RetryOrGiveUp()
     if (m_App.Tries() < kTriesBeforeGivingUp) {
         // The request itself is asked again when that is harmless; otherwise the IIN are
         // read (a conformant RTU never answers a confirm, so that makes no probe).
+        m_bRetrying = true;
         RetryRequest();
         return;
     }
+    m_bRetrying = false;
     // The RTU is silent. Start over from a link reset; the polls resume once it answers,
     // and its IIN say whether it needs the start-up sequence.
     AddAlarm("应用层通信失败 !");
@@ -137,6 +140,10 @@ void CQueltProtocol::ResponseFragment(const std::vector<std::uint8_t>& fragment,
     OnAnswered();
     if (bFir)
         g_EngineStatus.Count(CEngineStatusBoard::ANSWERS);
+    // Answered after a failure, with IIN1.7: the RTU restarted, and lost its link state
+    // with it. Some RTUs then ignore confirmed frames until reset, without a NACK.
+    if (bFir && std::exchange(m_bRetrying, false) && fragment.size() >= 3 && (fragment[2] & kIin1Restart) != 0)
+        m_Link.ResetAtOnce();
     if (bFir && fragment.size() >= 3)
         m_Planner.FollowIndications(fragment[2], IsAutomatic());
     if (bFir) {

@@ -81,6 +81,7 @@ void CQueltProtocol::FollowSession()
     m_Transport.Restart();
     m_App = CAppLayer();
     m_NextTry = CAppLayer::Try::NEW;
+    m_bRetrying = false;
     AddAlarms(m_ControlJudge.Abandon());  // its answer went with the old connection
     m_Planner.Restart();
     m_HandOver = HandOver::NONE;

@@ -152,6 +152,7 @@ private:
     bool m_bAnswerLost = false;
     // How the next request goes out: new, or in place of the one that failed.
     CAppLayer::Try m_NextTry = CAppLayer::Try::NEW;
+    bool m_bRetrying = false;  // a request failed; its retry or probe is not answered yet
     std::vector<std::uint8_t> m_RequestSent;  // the last request fragment, for the IIN lines
     CIinWatch m_IinWatch;
     CClockSync m_ClockSync;

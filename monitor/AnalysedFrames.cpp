@@ -23,6 +23,20 @@ bool AnswerExpected(int nFunction)
     }
 }
 
+// " 非本站 源 10 → 目的 3246" for a frame that is neither the master's to the configured RTU
+// nor the RTU's to the master: the engine neither takes nor answers it.
+std::string ForeignAddresses(const qdec::FrameDescription& d)
+{
+    const qdec::LinkHeader& h = d.Link.header;
+    if (d.Record.kind != RecordKind::Frame || !d.Link.headerCrc.bOk)
+        return {};
+    const int nMaster = g_nMasterAddress.load(std::memory_order_relaxed) & 0xFFFF;
+    const int nRtu = g_nRtuAddress.load(std::memory_order_relaxed) & 0xFFFF;
+    if ((h.nSrc == nMaster && h.nDest == nRtu) || (h.nSrc == nRtu && h.nDest == nMaster))
+        return {};
+    return "  非本站 源 " + std::to_string(h.nSrc) + " → 目的 " + std::to_string(h.nDest);
+}
+
 // Times read as the operator set the RTU's clock to count.
 qdec::TimeConvention ChosenConvention()
 {
@@ -145,7 +159,7 @@ AnalysedFrame CFrameAnalyser::Pair(qdec::LineRecord record)
     m_Decoder.SetConvention(ChosenConvention());
     f.d = m_Decoder.Describe(std::move(record));
     f.dIntervalMs = f.d.dDeltaMs;
-    f.Summary = ChineseSummary(f.d);
+    f.Summary = ChineseSummary(f.d) + ForeignAddresses(f.d);
     const qdec::LineRecord& r = f.d.Record;
     const int nPort = r.nPort & 1;
     if (r.kind != RecordKind::Frame || !f.d.Link.CrcOk())

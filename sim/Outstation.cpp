@@ -106,7 +106,12 @@ void COutstation::OnFrame(const std::vector<std::uint8_t>& frame)
         break;
     case dl::CONFIRMED_USER_DATA:
         if (!m_bLinkReset) {
-            SendSecondary(dl::NACK);
+            if (m_Options.bSilentUntilReset) {
+                if (m_Log)
+                    m_Log("confirmed user data ignored: link not reset");
+            } else {
+                SendSecondary(dl::NACK);
+            }
             break;
         }
         SendSecondary(dl::ACK);

@@ -45,7 +45,7 @@ const FlagOption kFlagOptions[] = {
     {"--crob-fail", &SimOptions::bCrobFail},         {"--pace", &SimOptions::bPace},
     {"--operate-fail", &SimOptions::bOperateFail},   {"--select-fail", &SimOptions::bSelectFail},
     {"--confirmed-data", &SimOptions::bConfirmedData}, {"--unsolicited", &SimOptions::bUnsolicited},
-    {"--no-time-sync", &SimOptions::bNoTimeSync},
+    {"--no-time-sync", &SimOptions::bNoTimeSync},    {"--silent-until-reset", &SimOptions::bSilentUntilReset},
 };
 
 }  // namespace
@@ -187,6 +187,8 @@ const char* SimUsage()
            "                       or group (an unknown object first)\n"
            "  --restart-after N    restart at the N-th request: link and application state\n"
            "                       lost, that request unanswered, IIN1.7 set again\n"
+           "  --silent-until-reset  while the link is not reset (after a restart), confirmed\n"
+           "                       user data is ignored instead of refused with a NACK\n"
            "  --bad-segment-every N  in every N-th response of several segments, one\n"
            "                       transport sequence number is skipped\n"
            "  --drop-octets P      lose each octet sent with probability P percent\n";

@@ -39,6 +39,9 @@ struct SimOptions {
     enum Malformed { MALFORMED_NONE, MALFORMED_QUALIFIER, MALFORMED_OVERRUN, MALFORMED_GROUP };
     int nMalformed = MALFORMED_NONE;  // every third response with objects spoilt so
     int nRestartAfter = -1;     // restart (link and application state lost) at this request
+    // While its link is not reset, confirmed user data is ignored rather than refused with
+    // a NACK (both are conformant).
+    bool bSilentUntilReset = false;
     int nBadSegmentEvery = 0;   // skip a transport sequence number in every n-th long response
     int nDropPercent = 0;   // each octet sent is lost with this probability
 };

@@ -296,6 +296,68 @@ INSTANTIATE_TEST_SUITE_P(Kinds, MalformedTest,
                                            MalformedCase{"Group", SimOptions::MALFORMED_GROUP, "收到非法对象--99 !"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A queue of controls run three times in manual mode, the RTU restarting in the middle:
+// each control reaches its own point with its own action and ends in one outcome line, in
+// the order they went out. The RTU refuses confirmed frames with a NACK until its link is
+// reset, or (another conformant kind) ignores them.
+class QueuedControlsAcrossARestart : public EndToEndTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(QueuedControlsAcrossARestart, EachGoesToItsOwnPointWithOneOutcome)
+{
+    g_nAskMode = ASK_MANUAL;
+    SimOptions options = QuietRtu();
+    options.nRestartAfter = 9;  // the select of point 6 in the second run is lost
+    options.bSilentUntilReset = GetParam();
+    const struct {
+        int nPoint, nCloseTrip;
+    } controls[] = {{5, 0}, {6, 1}, {7, 0}};
+    ManualChoice choice;
+    choice.nRunTimes = 3;
+    choice.lRelayMs = 500;
+    for (const auto& c : controls) {
+        choice.nPoint = c.nPoint;
+        choice.nCloseTrip = c.nCloseTrip;
+        QueueManualCommand(*FindMenuCommand(32817), choice);  // select and execute
+        choice.nQueueMode = 1;
+    }
+    Start(options);
+    const auto outcomes = [this] {
+        std::vector<std::string> lines;
+        for (const std::string& alarm : m_Alarms)
+            if (alarm.rfind("遥控", 0) == 0)
+                lines.push_back(alarm);
+        return lines;
+    };
+    ASSERT_TRUE(RunUntil([&] { return outcomes().size() >= 18; }, 90)) << outcomes().size();
+    RunFor(4000);  // a scan period more: nothing follows
+
+    const std::vector<std::string> run = {"遥控选点成功 ! 点号=5 合", "遥控执行成功 ! 点号=5 合",
+                                          "遥控选点成功 ! 点号=6 分", "遥控执行成功 ! 点号=6 分",
+                                          "遥控选点成功 ! 点号=7 合", "遥控执行成功 ! 点号=7 合"};
+    std::vector<std::string> expected = run;
+    expected.insert(expected.end(), {"遥控选点成功 ! 点号=5 合", "遥控执行成功 ! 点号=5 合",
+                                     "遥控选点超时 ! 点号=6 分", "遥控选点无返校, 遥控执行已取消 ! 点号=6 分",
+                                     "遥控选点成功 ! 点号=7 合", "遥控执行成功 ! 点号=7 合"});
+    expected.insert(expected.end(), run.begin(), run.end());
+    EXPECT_EQ(outcomes(), expected);
+    // What the RTU took: each point only with its own action.
+    for (const char* taken : {"select point 5 close", "operate point 5 close", "select point 7 close",
+                              "operate point 7 close"})
+        EXPECT_EQ(CountRtuLog(taken), 3) << taken;
+    EXPECT_EQ(CountRtuLog("select point 6 trip"), 2);
+    EXPECT_EQ(CountRtuLog("operate point 6 trip"), 2);
+    for (const char* wrong : {"point 5 trip", "point 6 close", "point 7 trip"})
+        EXPECT_EQ(CountRtuLog(wrong), 0) << wrong;
+    EXPECT_EQ(CountRtuLog("fault: restart"), 1);
+    const std::vector<int> states = m_pRtu->With([](COutstation& rtu) {
+        return std::vector<int>{rtu.Database().Yx(5), rtu.Database().Yx(6), rtu.Database().Yx(7)};
+    });
+    EXPECT_EQ(states, (std::vector<int>{1, 0, 1}));
+}
+
+INSTANTIATE_TEST_SUITE_P(RtuKinds, QueuedControlsAcrossARestart, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "SilentUntilReset" : "Nack"; });
+
 TEST_F(EndToEndTest, RestartedRtuIsTakenThroughTheStartupSequenceAgain)
 {
     g_nAskMode = ASK_AUTO;

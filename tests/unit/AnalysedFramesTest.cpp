@@ -143,3 +143,19 @@ TEST(AnalysedFramesTest, TimesReadInTheConventionChosenWithTheRawValue)
     EXPECT_NE(text().find("(raw 1773144000000)"), std::string::npos);
     SetConfigDefaults();
 }
+
+TEST(AnalysedFramesTest, FramesOfOtherStationsShowBothAddresses)
+{
+    SetConfigDefaults();  // master 3246, RTU 54
+    CFrameAnalyser analyser;
+    const struct {
+        std::string frame;
+        std::string summary;
+    } cases[] = {
+        {FrameHex(0x44, 3246, 10, "C0 C5 81 00 00"), "响应 seq 5  非本站 源 10 → 目的 3246"},
+        {FrameHex(0x00, 1, 54), "链路 确认 54→1  非本站 源 54 → 目的 1"},
+        {FrameHex(0x44, 3246, 54, "C1 C6 81 00 00"), "响应 seq 6"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(analyser.Analyse(Rec(Direction::Received, c.frame, 0, 0)).Summary, c.summary) << c.frame;
+}

@@ -75,6 +75,19 @@ protected:
 
 }  // namespace
 
+TEST_F(OutstationTest, SilentUntilResetIgnoresConfirmedDataWithoutANack)
+{
+    SimOptions options;
+    options.bSilentUntilReset = true;
+    Make(options);
+    SendFrame(0xF3, {0xC0, 0xC0, 0x01, 0x3C, 0x02, 0x06});  // confirmed data before a reset
+    EXPECT_EQ(Controls(), std::vector<std::uint8_t>{}) << "no NACK, no response";
+    SendFrame(0xC0);
+    EXPECT_EQ(Controls(), std::vector<std::uint8_t>{0x00});
+    SendFrame(0xF3, {0xC0, 0xC0, 0x01, 0x3C, 0x02, 0x06});
+    EXPECT_EQ(Controls(), (std::vector<std::uint8_t>{0x00, 0x44}));
+}
+
 TEST_F(OutstationTest, LinkServices)
 {
     SendFrame(0xC3 | 0x30, {0xC0, 0xC0, 0x01, 0x3C, 0x02, 0x06});  // confirmed data before a reset

@@ -75,12 +75,18 @@ protected:
                 continue;  // a secondary frame of the master, or a silent RTU
             switch (byCtrl & 0x0F) {
             case 0:
+                m_bLinkLost = false;
                 Feed(RtuFrame(0x00));  // ACK
                 break;
             case 9:
                 Feed(RtuFrame(0x0B));  // link status
                 break;
             case 3:
+                if (m_bLinkLost) {  // restarted: refused, or ignored, until reset
+                    if (m_bNackWhenLost)
+                        Feed(RtuFrame(0x01));
+                    break;
+                }
                 Feed(RtuFrame(0x00));
                 [[fallthrough]];
             case 4:
@@ -213,6 +219,8 @@ protected:
     }
 
     bool m_bRtuAlive = true;
+    bool m_bLinkLost = false;     // the RTU restarted: its link is not reset
+    bool m_bNackWhenLost = true;  // it refuses confirmed frames then, or ignores them
     bool m_bAnswer = true;
     bool m_bCon = false;
     bool m_bTwoFragments = false;
@@ -440,11 +448,21 @@ TEST_F(PollCycleTest, StatusBoardCountsTheExchangesAndFollowsTheRtu)
     Feed("05 64 03 44");  // no frame is this short
     EXPECT_EQ(counts().nCrcFailures, 2u);
 
-    // Silent: the link's waits run out; the application gives up and the line reads failed,
-    // with the time of the last answer, even while the link resets go unanswered.
+    // Silent: the line reads failed with the first link failure, not once the application
+    // has given up; it stays so, with the time of the last answer, while the link resets
+    // go unanswered.
     RunUntilRequests(1);
     const std::time_t tLastAnswer = Now();
+    g_AlarmLog.Clear();
     m_bRtuAlive = false;
+    for (int i = 0; i < 100 && g_AlarmLog.Texts().empty(); ++i) {
+        Cycle();
+        if (g_AlarmLog.Texts().empty()) {
+            EXPECT_EQ(g_EngineStatus.Read().health, LinkHealth::NORMAL) << i;
+        }
+    }
+    ASSERT_EQ(g_AlarmLog.Texts(), std::vector<std::string>{kLinkFailure});
+    EXPECT_EQ(g_EngineStatus.Read().health, LinkHealth::FAILED) << "with the alarm";
     RunFor(60);
     EXPECT_EQ(g_EngineStatus.Read().health, LinkHealth::FAILED);
     EXPECT_EQ(g_EngineStatus.Read().tLastAnswer, tLastAnswer);
@@ -462,8 +480,40 @@ TEST_F(PollCycleTest, StatusBoardCountsTheExchangesAndFollowsTheRtu)
     EXPECT_GT(counts().nAnswers, back.nAnswers);
     EXPECT_EQ(counts().nTimeOuts, back.nTimeOuts);
 
+    // A lost connection takes the link down with it.
+    m_pLine->Close();
+    Cycle();
+    EXPECT_FALSE(g_EngineStatus.Read().bPortOpen);
+    EXPECT_EQ(g_EngineStatus.Read().health, LinkHealth::FAILED);
+
     m_pEngine.reset();
     EXPECT_FALSE(g_EngineStatus.Read().bEngine);
+}
+
+TEST_F(PollCycleTest, SettingTheComputersClockBackOrOnNeitherStopsPollingNorFiresTimeOuts)
+{
+    g_nAskMode = ASK_AUTO;
+    m_Clock.SetLocal({2026, 12, 10, 10, 7, 0, 0});
+    CreateEngine();
+    RunUntilRequests(11 + 6);  // the start-up sequence and a first batch
+    const EngineCounts before = g_EngineStatus.Read().counts;
+    for (const int nHours : {-1, +2}) {
+        TakeRequests();
+        g_AlarmLog.Clear();
+        m_Clock.StepCalendar(nHours * 3'600'000LL);
+        RunFor(10);
+        const std::vector<std::string> requests = TakeRequests();
+        // A batch every 3 s goes on; the counters are read in the new quarter hour the
+        // calendar shows, once; the clock (every 300 s) is not due.
+        EXPECT_GE(std::count(requests.begin(), requests.end(), "01 3C 02 06"), 6) << nHours;
+        EXPECT_EQ(std::count(requests.begin(), requests.end(), "07 14 01 06"), 1) << nHours;
+        EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
+                                [](const std::string& r) { return r.rfind("02 32", 0) == 0; }),
+                  0)
+            << nHours;
+        EXPECT_TRUE(g_AlarmLog.Texts().empty()) << nHours;
+    }
+    EXPECT_EQ(CountsSince(g_EngineStatus.Read().counts, before).nTimeOuts, 0u);
 }
 
 TEST_F(PollCycleTest, LostAnswerIsAskedForAgainAndThePollsGoOn)
@@ -592,6 +642,52 @@ TEST_F(PollCycleTest, OperateFollowsOnlyAGoodEchoOfItsSelect)
             functions.push_back(request.substr(0, 2));
         EXPECT_EQ(functions, c.functions) << c.what;
         EXPECT_EQ(g_AlarmLog.Texts(), c.alarms) << c.what;
+    }
+}
+
+TEST_F(PollCycleTest, RtuThatLostItsLinkStateGetsALinkResetAndTheControlGoesThrough)
+{
+    // Refused with a NACK, the select was never taken: the link is reset at once and the
+    // same select goes again, one control with one outcome. Ignored without a NACK, it
+    // may have been taken: the link is reset, the IIN are read, and the operate is not sent.
+    g_nAskMode = ASK_MANUAL;
+    const struct {
+        bool bNack;
+        std::vector<std::string> functions;  // of the requests the RTU took
+        std::vector<std::string> alarms;
+    } cases[] = {
+        {true, {"03", "04"},
+         {kLinkFailure + " RTU否认(NACK), 重新复位链路", "遥控选点成功 ! 点号=5 合", "遥控执行成功 ! 点号=5 合"}},
+        {false, {"01"},
+         {kLinkFailure, "遥控选点超时 ! 点号=5 合", "遥控选点无返校, 遥控执行已取消 ! 点号=5 合"}},
+    };
+    for (const auto& c : cases) {
+        CreateEngine();
+        RunFor(4);  // the link is reset
+        g_AlarmLog.Clear();
+        TakeRequests();
+        m_pEngine->Frames.clear();
+        m_bLinkLost = true;
+        m_bNackWhenLost = c.bNack;
+        ManualChoice choice;
+        choice.nPoint = 5;
+        QueueManualCommand(*FindMenuCommand(32817), choice);  // select and operate
+        std::vector<std::string> resets;
+        for (int i = 0; i < 200; ++i) {
+            m_Clock.Advance(100);
+            m_pEngine->OnCycle();
+            for (const auto& frame : m_pEngine->Frames)
+                if (frame[3] == 0xC0)
+                    resets.push_back(ToHex(frame));
+            Serve();
+        }
+        std::vector<std::string> functions;
+        for (const std::string& request : TakeRequests())
+            functions.push_back(request.substr(0, 2));
+        EXPECT_EQ(functions, c.functions) << c.bNack;
+        EXPECT_EQ(resets, std::vector<std::string>{"05 64 05 C0 36 00 AE 0C A7 07"}) << c.bNack;
+        EXPECT_EQ(g_AlarmLog.Texts(), c.alarms) << c.bNack;
+        EXPECT_FALSE(m_bLinkLost);
     }
 }
 
