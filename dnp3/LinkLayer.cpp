@@ -132,6 +132,7 @@ void CLinkLayer::CheckAnswer(std::int64_t nNowMs)
 {
     if (nNowMs - m_tmResponse <= kAnswerTimeoutMs && !m_bRxError)
         return;
+    const bool bSpoilt = m_bRxError;  // an answer came, spoilt: the RTU is there
     if (m_bRxError) {
         m_Host.ShowReceiveNote("Receiving Error !\r\n");
         m_bRxError = false;
@@ -145,9 +146,10 @@ void CLinkLayer::CheckAnswer(std::int64_t nNowMs)
         m_Host.WriteFrame(m_LastFrame, LinkFrameSize(m_LastFrame[2]), "R> ", true);
         return;
     }
-    // Confirmed user data unanswered through its retries: the RTU may have lost its link
-    // state (a restart), and such an RTU ignores confirmed frames until reset.
-    if (m_bAwaitedUserData && (m_nAwaiting & AWAIT_LINK) != 0)
+    // Confirmed user data met with silence through its retries: the RTU may have lost its
+    // link state (a restart), and such an RTU ignores confirmed frames until reset. An ACK
+    // spoilt on the line says nothing of the kind, and what follows it is still taken.
+    if (m_bAwaitedUserData && (m_nAwaiting & AWAIT_LINK) != 0 && !bSpoilt)
         ResetAtOnce();
     m_nAwaiting = 0;
     m_bDown = true;

@@ -2,6 +2,7 @@
 
 #include "monitor/AlarmLog.h"
 #include "support/Frames.h"
+#include "support/Hex.h"
 #include "support/LinkStack.h"
 
 namespace {
@@ -227,6 +228,26 @@ TEST_F(LinkLayerTest, ConfirmedFrameUnansweredLeavesTheLinkToBeResetBeforeTheNex
     EXPECT_TRUE(m_Link.IsReset());
     AdvanceAndStep(0);
     EXPECT_EQ(Sent(), "");
+}
+
+TEST_F(LinkLayerTest, SpoiltAckOfARequestFailsItButLeavesTheLinkResetForTheEchoThatFollows)
+{
+    // A request is never retransmitted; its ACK spoilt on the line fails it at once. The
+    // RTU is there, so the link stays reset and its echo, right behind, is taken.
+    ResetLink();
+    const std::vector<std::uint8_t> select = FromHex("C0 C1 03");
+    ASSERT_TRUE(m_Link.SendUserData(true, select.data(), 3, false, true));
+    AdvanceAndStep(0);
+    Sent();
+    Shown();
+    Feed("05 64 05 00 AE 0C 36 00 FF 2F");  // the ACK, its last CRC octet spoilt
+    AdvanceAndStep(0);
+    EXPECT_EQ(Shown(), "Receiving Error !\r\n");
+    EXPECT_EQ(TakeData(), "failure");
+    EXPECT_TRUE(m_Link.IsReset());
+    Feed(RtuFrame(0x44, "C0 C1 81 00 00"));
+    EXPECT_EQ(TakeData(), "C0 C1 81 00 00");
+    EXPECT_FALSE(m_Link.IsDown());
 }
 
 TEST_F(LinkLayerTest, FramesOfOtherStationsAreNeitherAcknowledgedNorTakenAndSaidOncePerSource)
