@@ -4,6 +4,7 @@
 #include "dnp3/LinkLayer.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/Clock.h"
 #include "monitor/AlarmLog.h"
@@ -49,6 +50,10 @@ bool CLinkLayer::SendUserData(bool bConfirmed, const std::uint8_t* pData, int nL
 {
     if (!CanSend())
         return false;
+    if (bConfirmed && std::exchange(m_bResetBeforeConfirmed, false)) {
+        ResetAtOnce();
+        return false;
+    }
     auto byCtrl = static_cast<std::uint8_t>(dl::DIR | dl::PRM);
     if (bConfirmed) {
         byCtrl |= dl::CONFIRMED_USER_DATA | dl::FCV;
@@ -77,6 +82,7 @@ void CLinkLayer::Restart()
     m_Failure = Failure::NONE;
     m_bLastFrameRefused = false;
     m_bDown = false;
+    m_bResetBeforeConfirmed = false;
     m_bRxError = false;
     m_nAwaiting = 0;
     m_bAwaitedUserData = false;

@@ -63,6 +63,9 @@ public:
     void ForgetReset() { m_bReset = false; }
     // The RTU's link state is lost: the link is reset before anything more is sent.
     void ResetAtOnce();
+    // The RTU may have lost its link state: the next confirmed frame waits for a link reset
+    // (unconfirmed ones go as they are).
+    void ResetBeforeNextConfirmed() { m_bResetBeforeConfirmed = true; }
     // A new connection: nothing of the old one is awaited, queued or counted, and the
     // link is reset at the next step.
     void Restart();
@@ -124,6 +127,7 @@ private:
     Failure m_Failure = Failure::NONE;
     bool m_bLastFrameRefused = false;
     bool m_bDown = false;
+    bool m_bResetBeforeConfirmed = false;
     bool m_bRxError = false;
     std::uint8_t m_nAwaiting = 0;
     bool m_bAwaitedUserData = false;  // else a link request: its loss is not reported upwards

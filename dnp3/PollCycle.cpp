@@ -140,10 +140,11 @@ void CQueltProtocol::ResponseFragment(const std::vector<std::uint8_t>& fragment,
     OnAnswered();
     if (bFir)
         g_EngineStatus.Count(CEngineStatusBoard::ANSWERS);
-    // Answered after a failure, with IIN1.7: the RTU restarted, and lost its link state
-    // with it. Some RTUs then ignore confirmed frames until reset, without a NACK.
+    // Answered after a failure, with IIN1.7: the RTU may have restarted and lost its link
+    // state. Some RTUs then ignore confirmed frames until reset, without a NACK; the reset
+    // waits for the next one (a busy RTU's reset costs its busy period).
     if (bFir && std::exchange(m_bRetrying, false) && fragment.size() >= 3 && (fragment[2] & kIin1Restart) != 0)
-        m_Link.ResetAtOnce();
+        m_Link.ResetBeforeNextConfirmed();
     if (bFir && fragment.size() >= 3)
         m_Planner.FollowIndications(fragment[2], IsAutomatic());
     if (bFir) {

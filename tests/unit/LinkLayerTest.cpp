@@ -230,6 +230,26 @@ TEST_F(LinkLayerTest, ConfirmedFrameUnansweredLeavesTheLinkToBeResetBeforeTheNex
     EXPECT_EQ(Sent(), "");
 }
 
+TEST_F(LinkLayerTest, ResetBeforeTheNextConfirmedFrameLeavesUnconfirmedOnesAlone)
+{
+    // The RTU may have restarted: its next confirmed frame waits for a link reset.
+    ResetLink();
+    m_Link.ResetBeforeNextConfirmed();
+    ASSERT_TRUE(SendData(false, kRequest));
+    AdvanceAndStep(0);
+    EXPECT_EQ(Sent(), kRequestFrame);
+    Feed(RtuFrame(0x44, "C0 C1 81 00 00"));
+    m_Link.OnAnswerComplete();
+    TakeData();
+    EXPECT_FALSE(SendData(true, "C0 C2 03"));
+    AdvanceAndStep(0);
+    EXPECT_EQ(Sent(), kReset);
+    Feed(RtuFrame(0x00));
+    ASSERT_TRUE(SendData(true, "C0 C2 03"));
+    AdvanceAndStep(0);
+    EXPECT_EQ(Sent(), FrameHex(0xF3, 54, 3246, "C0 C2 03")) << "once: the next goes without";
+}
+
 TEST_F(LinkLayerTest, SpoiltAckOfARequestFailsItButLeavesTheLinkResetForTheEchoThatFollows)
 {
     // A request is never retransmitted; its ACK spoilt on the line fails it at once. The
