@@ -4,11 +4,13 @@
 //   confirm). Goal: at least 200,000 a second on one core.
 // - RecordBothLines9600: the line tap and the pcapng recording for a minute of both lines
 //   full at 9600 bit/s (960 octets a second each way, in the pieces the poll thread
-//   reads); its counter "core_percent" is the share of one core. Goal: below 1 %.
+//   reads); its counter "core_percent" is the share of one core (goal: below 1 %), and
+//   "flush_ms" the wall time a second spent waiting for the disk (fsync).
 // - NoiseFlood: a line that sends nothing but noise at 115200 bit/s for ten minutes while
 //   the consumer is held up: what the tap keeps stays within its bound ("queued_max").
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -79,6 +81,7 @@ void RecordBothLines9600(benchmark::State& state)
     constexpr int kOctetsPerSecond = 960;  // each way
     constexpr int kPiece = 24;             // what the poll thread reads at a time at 9600 bit/s
     double dCpuSeconds = 0;
+    double dFlushSeconds = 0;  // waited for the disk, not CPU
     for (auto _ : state) {
         const std::clock_t tStart = std::clock();
         CLineTap tap;
@@ -107,7 +110,9 @@ void RecordBothLines9600(benchmark::State& state)
                 }
             }
             tap.Pump(t);  // the consumer wakes for what came
-            recorder.Flush();  // once a second
+            const auto tFlush = std::chrono::steady_clock::now();
+            recorder.Flush();  // once a second, to the disk
+            dFlushSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - tFlush).count();
         }
         tap.Pump(t, true);
         recorder.Close();
@@ -115,6 +120,7 @@ void RecordBothLines9600(benchmark::State& state)
     }
     std::filesystem::remove(path);
     state.counters["core_percent"] = 100.0 * dCpuSeconds / static_cast<double>(state.iterations()) / kSeconds;
+    state.counters["flush_ms"] = 1000.0 * dFlushSeconds / static_cast<double>(state.iterations()) / kSeconds;
 }
 BENCHMARK(RecordBothLines9600)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,7 @@
 #include "channel/MemoryLine.h"
 
 #include <algorithm>
+#include <utility>
 
 int CMemoryLine::Waiting() const
 {
@@ -25,9 +26,10 @@ bool CMemoryLine::Write(const std::uint8_t* pData, int nCount, int, int& nWritte
     nWritten = 0;
     if (!m_bOpen)
         return false;
-    if (nCount > 0)
-        m_FromChannel.insert(m_FromChannel.end(), pData, pData + nCount);
-    nWritten = std::max(nCount, 0);
+    // A line that stalls: the rest of the write timed out.
+    const int nTaken = std::min(std::max(nCount, 0), std::exchange(m_nNextWriteMax, INT_MAX));
+    m_FromChannel.insert(m_FromChannel.end(), pData, pData + nTaken);
+    nWritten = nTaken;
     return true;
 }
 

@@ -2,6 +2,7 @@
 // A line in memory: what the far end sends waits until the channel reads it, and what the
 // channel writes is kept for the far end to take. No device, no waiting; the engine's unit
 // tests and the fuzz targets run over it.
+#include <climits>
 #include <deque>
 #include <mutex>
 #include <vector>
@@ -25,6 +26,8 @@ public:
     bool IsNetwork() const override { return m_bNetwork; }
     int Session() const override { return m_nSession; }
     void SetNetwork(bool bNetwork) { m_bNetwork = bNetwork; }
+    // The next write takes only this many octets, as a stalled serial line does.
+    void StallNextWriteAfter(int nOctets) { m_nNextWriteMax = nOctets; }
     void NewSession() { ++m_nSession; }
 
 private:
@@ -32,6 +35,7 @@ private:
     bool m_bOpen = true;
     bool m_bNetwork = false;
     int m_nSession = 0;
+    int m_nNextWriteMax = INT_MAX;
     std::deque<std::uint8_t> m_ToChannel;
     std::vector<std::uint8_t> m_FromChannel;
 };

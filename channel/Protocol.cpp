@@ -102,7 +102,7 @@ int CProtocol::Write(const std::uint8_t* pData, int nCount)
         VerboseTrace("\n" + std::to_string(nWritten) + " bytes written");
     else
         DebugTrace("\nProbable Write Timeout: Total of " + std::to_string(nWritten) + " bytes sent");
-    return 1;
+    return nWritten;
 }
 
 void CProtocol::OnReceive(const std::uint8_t* pData, int nCount)

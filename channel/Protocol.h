@@ -32,7 +32,9 @@ public:
     int ApplyLineSettings();  // nonzero when the port took the settings
     int ClosePort();          // 1
     int Read(std::uint8_t* pBuffer, int nMax);
-    virtual int Write(const std::uint8_t* pData, int nCount);  // 1 started, 0 not startable
+    // The octets that went out: fewer than nCount when the line stalled, 0 when the write
+    // could not start.
+    virtual int Write(const std::uint8_t* pData, int nCount);
 
     // One poll step; only the poll thread calls it, under g_csChannel.
     void PollStep();

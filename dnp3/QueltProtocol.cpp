@@ -148,8 +148,11 @@ void CQueltProtocol::WriteFrame(const std::uint8_t* pFrame, int nSize, const cha
 {
     std::uint8_t stamped[dl::kMaxFrameSize];
     pFrame = AtHandOver(pFrame, std::min(nSize, dl::kMaxFrameSize), stamped);
-    if (Write(pFrame, nSize) == 0)
-        return;  // nothing went out (the port is not open): nothing is shown as sent
+    // Only what went out is shown as sent: nothing when the port is not open, the start of
+    // the frame when the line stalled.
+    nSize = Write(pFrame, nSize);
+    if (nSize == 0)
+        return;
     // Prefix, octets, line end, and "<= " on the receive side when an answer is awaited,
     // all under one hold of the display lock.
     std::lock_guard lock(g_csDisplay);

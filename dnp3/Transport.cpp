@@ -22,7 +22,7 @@ bool CTransport::Send(bool bConfirmed, const std::uint8_t* pFragment, int nLengt
         return false;
     if (nLength > kSegmentData) {
         AddAlarm("Application Request Message Len > 249 !");
-        return true;
+        return false;
     }
     std::uint8_t segment[kSegmentData + 1];
     segment[0] = static_cast<std::uint8_t>(m_bySendSeq | kFir | kFin);

@@ -25,8 +25,8 @@ public:
 
     explicit CTransport(CLinkLayer& link) : m_Link(link) {}
 
-    // Hands a fragment to the link layer in one segment; false when the link cannot take
-    // it now. One longer than a segment is refused with an alarm (and reported handled).
+    // Hands a fragment to the link layer in one segment; false when it did not go: the link
+    // cannot take it now, or it is longer than a segment (refused with an alarm).
     bool Send(bool bConfirmed, const std::uint8_t* pFragment, int nLength, bool bAwaitApp);
 
     // Takes at most one segment from the link layer. Returns the application control octet

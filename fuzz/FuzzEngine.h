@@ -12,7 +12,7 @@ class CFuzzEngine : public CQueltProtocol {
 public:
     // With bLinkReset, the engine is first driven through its link reset.
     explicit CFuzzEngine(bool bLinkReset);
-    int Write(const std::uint8_t*, int) override { return 1; }
+    int Write(const std::uint8_t*, int nCount) override { return nCount; }
 
     // Octets from the RTU, as one read.
     void Receive(const std::uint8_t* pData, int nCount) { OnReceive(pData, nCount); }

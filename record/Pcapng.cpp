@@ -1,5 +1,7 @@
 #include "record/Pcapng.h"
 
+#include <algorithm>
+
 namespace pcapng {
 
 namespace {
@@ -121,16 +123,17 @@ std::vector<std::uint8_t> EnhancedPacket(std::uint32_t nInterface, std::int64_t 
     return block.EndOfOptions().Done();
 }
 
-std::vector<std::uint8_t> UdpPacket(int nPort, bool bFromMaster, std::uint16_t wUdpPort,
-                                    const std::vector<std::uint8_t>& payload)
+std::vector<std::uint8_t> UdpPacket(int nPort, bool bFromMaster, std::uint16_t wUdpPort, const std::uint8_t* pPayload,
+                                    std::size_t nPayload)
 {
+    nPayload = std::min(nPayload, kMaxPayload);
     std::vector<std::uint8_t> p;
-    p.reserve(42 + payload.size());
+    p.reserve(42 + nPayload);
     PutMac(p, nPort, !bFromMaster);  // destination first
     PutMac(p, nPort, bFromMaster);
     Put16(p, 0x0800);
     const std::size_t nIp = p.size();
-    const auto nUdpLength = static_cast<std::uint16_t>(8 + payload.size());
+    const auto nUdpLength = static_cast<std::uint16_t>(8 + nPayload);
     p.push_back(0x45);
     p.push_back(0);
     Put16(p, static_cast<std::uint16_t>(20 + nUdpLength));
@@ -147,7 +150,7 @@ std::vector<std::uint8_t> UdpPacket(int nPort, bool bFromMaster, std::uint16_t w
     Put16(p, wUdpPort);
     Put16(p, nUdpLength);
     Put16(p, 0);  // no UDP checksum (allowed over IPv4)
-    p.insert(p.end(), payload.begin(), payload.end());
+    p.insert(p.end(), pPayload, pPayload + nPayload);
     return p;
 }
 

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <ctime>
 
+#include <unistd.h>
+
 #include "record/Pcapng.h"
 
 using qdec::Direction;
@@ -113,7 +115,7 @@ bool CPcapngRecorder::Write(const std::vector<std::uint8_t>& block)
 
 void CPcapngRecorder::Fail(const std::string& reason)
 {
-    std::fclose(m_pFile);
+    std::fclose(m_pFile);  // the error is said already
     m_pFile = nullptr;
     if (m_OnError)
         m_OnError(reason);
@@ -148,28 +150,36 @@ void CPcapngRecorder::OnRecord(const LineRecord& record)
     }
     const bool bSent = record.dir == Direction::Sent;
     const bool bFromMaster = bSent == m_Options.bMaster;
-    const std::vector<std::uint8_t> packet = pcapng::UdpPacket(record.nPort, bFromMaster, wUdpPort, record.Octets);
-    const std::vector<std::uint8_t> block =
-        pcapng::EnhancedPacket(static_cast<std::uint32_t>(nInterface), record.tWallUs, packet,
-                               bSent ? pcapng::kOutbound : pcapng::kInbound, comments);
-    if (!Write(block)) {
-        Fail(m_CurrentPath + ": " + std::strerror(errno));
-        return;
+    // A record longer than a packet holds goes as several, the comments with the first.
+    const std::size_t nOctets = record.Octets.size();
+    for (std::size_t nAt = 0; nAt == 0 || nAt < nOctets; nAt += pcapng::kMaxPayload) {
+        const std::vector<std::uint8_t> packet = pcapng::UdpPacket(record.nPort, bFromMaster, wUdpPort,
+                                                                   record.Octets.data() + nAt, nOctets - nAt);
+        const std::vector<std::uint8_t> block =
+            pcapng::EnhancedPacket(static_cast<std::uint32_t>(nInterface), record.tWallUs, packet,
+                                   bSent ? pcapng::kOutbound : pcapng::kInbound, nAt == 0 ? comments : std::vector<std::string>{});
+        if (!Write(block)) {
+            Fail(m_CurrentPath + ": " + std::strerror(errno));
+            return;
+        }
+        ++m_nPackets;
     }
-    ++m_nPackets;
     if (m_Options.nMaxMb > 0 && m_nFileOctets >= static_cast<std::uint64_t>(m_Options.nMaxMb) * 1'000'000) {
-        std::fclose(m_pFile);
-        m_pFile = nullptr;
         std::string reason;
-        if (!OpenFile(reason) && m_OnError)
-            m_OnError(reason);
+        if (!CloseFile(reason) || !OpenFile(reason)) {
+            m_pFile = nullptr;
+            if (m_OnError)
+                m_OnError(reason);
+        }
     }
 }
 
+// The tap calls this at least once a second: what was written reaches the disk itself, not
+// only the kernel's cache, so that a power cut loses at most that second.
 void CPcapngRecorder::Flush()
 {
     std::lock_guard lock(m_mx);
-    if (m_pFile != nullptr && std::fflush(m_pFile) != 0)
+    if (m_pFile != nullptr && (std::fflush(m_pFile) != 0 || ::fsync(::fileno(m_pFile)) != 0))
         Fail(m_CurrentPath + ": " + std::strerror(errno));
 }
 
@@ -178,6 +188,20 @@ void CPcapngRecorder::Close()
     std::lock_guard lock(m_mx);
     if (m_pFile == nullptr)
         return;
-    std::fclose(m_pFile);
+    std::string reason;
+    if (!CloseFile(reason) && m_OnError)
+        m_OnError(reason);
+}
+
+// What stdio still buffers is written at fclose: a full disk shows there, and only there.
+bool CPcapngRecorder::CloseFile(std::string& reason)
+{
+    const bool bOk = std::fflush(m_pFile) == 0 && ::fsync(::fileno(m_pFile)) == 0;
+    const int nError = errno;
+    const bool bClosed = std::fclose(m_pFile) == 0;
     m_pFile = nullptr;
+    if (bOk && bClosed)
+        return true;
+    reason = m_CurrentPath + ": " + std::strerror(bOk ? errno : nError);
+    return false;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Continuous recording of the line tap to pcapng: one interface per port, each record one
-// packet, written as it comes and flushed at least once a second, so that a crash or a
-// power cut loses at most the last second and leaves a file Wireshark opens. Optionally
+// packet, written as it comes and put on the disk (fsync) at least once a second, so that a
+// crash or a power cut loses at most the last second and leaves a file Wireshark opens. Optionally
 // a ring of files like dumpcap's: a new file past a size, only the newest kept.
 #include <cstdint>
 #include <cstdio>
@@ -33,7 +33,7 @@ public:
     bool Open(const RecordingOptions& options, std::string& reason);
     void Close();
     bool IsOpen() const;
-    // Said once, from the thread that wrote, when the disk refuses a write; the
+    // Said once, from the thread that wrote or closed, when the disk refuses a write; the
     // recording then stops.
     void OnError(std::function<void(const std::string&)> callback);
 
@@ -45,6 +45,7 @@ public:
 
 private:
     bool OpenFile(std::string& reason);
+    bool CloseFile(std::string& reason);
     bool Write(const std::vector<std::uint8_t>& block);
     void Fail(const std::string& reason);
     std::string RingPath(std::int64_t tWallUs) const;

@@ -107,8 +107,16 @@ void CTapFramer::Take(std::uint8_t by, std::vector<LineRecord>& out)
                 m_Octets = {dl::kStart1, dl::kStart2};
             }
             m_bFrame = true;
-        } else if (n >= kNoiseMax && by != dl::kStart1) {
-            Emit(RecordKind::Noise, m_Octets, out);
+        } else if (n >= kNoiseMax) {
+            // A last 05 may start a frame: it begins the next record, so that a run of 05
+            // octets is cut like any other noise.
+            if (by != dl::kStart1) {
+                Emit(RecordKind::Noise, m_Octets, out);
+            } else {
+                m_Octets.pop_back();
+                Emit(RecordKind::Noise, m_Octets, out);
+                m_Octets.push_back(by);
+            }
         }
         return;
     }

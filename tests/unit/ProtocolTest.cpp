@@ -104,7 +104,7 @@ TEST_F(ProtocolTest, WrittenOctetsReachTheFarEnd)
     MapPortDevice(COM2, m_Line.Device());
     CProtocol channel(COM2);
     const std::vector<std::uint8_t> frame = {0x05, 0x64, 0x05, 0xC0, 0x36, 0x00, 0xAE, 0x0C};
-    EXPECT_EQ(channel.Write(frame.data(), static_cast<int>(frame.size())), 1);
+    EXPECT_EQ(channel.Write(frame.data(), static_cast<int>(frame.size())), 8);
     EXPECT_EQ(m_Line.ReadCount(frame.size()), frame);
 }
 
@@ -188,10 +188,10 @@ TEST_F(ProtocolTest, PerFrameWriteTraceOnlyWhenAskedFor)
     CProtocol channel(COM2);
     const std::uint8_t frame[4] = {0x05, 0x64, 0x05, 0xC0};
     SetVerboseTraces(false);
-    EXPECT_EQ(channel.Write(frame, 4), 1);
+    EXPECT_EQ(channel.Write(frame, 4), 4);
     EXPECT_TRUE(m_Traces.empty());
     SetVerboseTraces(true);
-    EXPECT_EQ(channel.Write(frame, 4), 1);
+    EXPECT_EQ(channel.Write(frame, 4), 4);
     SetVerboseTraces(false);
     EXPECT_EQ(m_Traces, std::vector<std::string>{"\n4 bytes written"});
 }

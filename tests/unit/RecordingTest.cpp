@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <pcap/pcap.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <condition_variable>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "record/LineTap.h"
+#include "record/Pcapng.h"
 #include "record/Recorder.h"
 #include "support/Files.h"
 #include "support/Hex.h"
@@ -99,6 +102,57 @@ TEST(RecordingTest, EachRecordIsOneUdpPacketFromTheSendersAddress)
     // Noise goes to a port no dissector takes for DNP3.
     EXPECT_EQ(ToHex({packets[2].octets.begin() + 34, packets[2].octets.end()}), "4E 21 4E 21 00 0A 00 00 FF 00");
     recorder.Close();
+    std::filesystem::remove(path);
+}
+
+// IPv4's and UDP's lengths are 16 bits and the snap length is 65,535: a longer record is
+// several packets, each whole in the file.
+TEST(RecordingTest, ARecordLongerThanAPacketHoldsIsSeveralPackets)
+{
+    const std::vector<std::uint8_t> payload(70'000, 0xAA);
+    const std::vector<std::uint8_t> full = pcapng::UdpPacket(1, true, pcapng::kOtherPort, payload.data(), 65'493);
+    ASSERT_EQ(full.size(), 65'535u);
+    EXPECT_EQ(ToHex({full.begin() + 16, full.begin() + 18}), "FF F1");  // IPv4 total length 65,521
+    EXPECT_EQ(ToHex({full.begin() + 38, full.begin() + 40}), "FF DD");  // UDP length 65,501
+    EXPECT_EQ(pcapng::UdpPacket(1, true, pcapng::kOtherPort, payload.data(), payload.size()).size(), 65'535u);
+
+    const std::string path = TempPath("long.pcapng");
+    CPcapngRecorder recorder;
+    std::string reason;
+    ASSERT_TRUE(recorder.Open(Options(path), reason)) << reason;
+    LineRecord noise = Rec(RecordKind::Noise, Direction::Received, "", 1'765'432'100'000'000);
+    noise.Octets = payload;
+    recorder.OnRecord(noise);
+    recorder.Close();
+    const std::vector<Packet> packets = ReadWithLibpcap(path);
+    ASSERT_EQ(packets.size(), 2u);
+    EXPECT_EQ(packets[0].octets.size(), 65'535u);
+    EXPECT_EQ(packets[1].octets.size(), 42u + 70'000u - 65'493u);
+    std::filesystem::remove(path);
+}
+
+// What stdio still held when the recording ends meets a full disk: said, never a file
+// silently short. The file size limit stands in for the full disk.
+TEST(RecordingTest, ADiskThatRefusesTheLastWriteAtCloseIsSaid)
+{
+    const std::string path = TempPath("full.pcapng");
+    CPcapngRecorder recorder;
+    std::vector<std::string> errors;
+    recorder.OnError([&](const std::string& reason) { errors.push_back(reason); });
+    std::string reason;
+    ASSERT_TRUE(recorder.Open(Options(path), reason)) << reason;
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit full{static_cast<rlim_t>(std::filesystem::file_size(path)), limit.rlim_max};
+    auto* const previous = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+    recorder.OnRecord(Rec(RecordKind::Frame, Direction::Sent, kRead, 1'765'432'100'000'000));  // buffered
+    recorder.Close();
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, previous);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind(path + ": ", 0), 0u) << errors[0];
+    EXPECT_FALSE(recorder.IsOpen());
     std::filesystem::remove(path);
 }
 

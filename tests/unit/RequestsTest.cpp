@@ -279,3 +279,12 @@ TEST_F(RequestsTest, NothingIsShownAsSentOnALineThatIsNotOpen)
     EXPECT_EQ(SendText(), "") << "no \"=> \" for a frame that never left";
     EXPECT_EQ(RecvText(), "Receiving TimeOut !\r\n") << "and no \"<= \" for its answer";
 }
+
+TEST_F(RequestsTest, AStalledLineShowsOnlyTheOctetsThatWentOut)
+{
+    m_pLine->StallNextWriteAfter(6);
+    const std::uint8_t objects[] = {0x3C, 0x02, 0x06};
+    ASSERT_EQ(m_pEngine->SendRead(objects, 3), 0);
+    m_pEngine->OnCycle();
+    EXPECT_EQ(SendText(), "=> 05 64 0B C4 36 00 \r\n");
+}

@@ -92,16 +92,25 @@ TEST(TapFramerTest, APauseWithinAFrameShorterThanTheSilenceKeepsItWhole)
 
 TEST(TapFramerTest, AFloodOfNoiseIsKeptInBoundedRecords)
 {
-    CTapFramer framer(0, Direction::Received, kSilenceUs);
-    std::vector<std::uint8_t> noise(100'000, 0xAA);
-    std::vector<LineRecord> out;
-    framer.Add(noise.data(), static_cast<int>(noise.size()), 1, 1, 1, out);
-    framer.Flush(1 + kSilenceUs, out);
-    std::size_t nTotal = 0;
-    for (const LineRecord& r : out) {
-        EXPECT_EQ(r.kind, RecordKind::Noise);
-        EXPECT_LE(r.Octets.size(), static_cast<std::size_t>(CTapFramer::kNoiseMax));
-        nTotal += r.Octets.size();
+    // Runs of 05 could each start a frame: they are cut all the same.
+    for (const std::uint8_t by : {0xAA, 0x05}) {
+        SCOPED_TRACE(static_cast<int>(by));
+        CTapFramer framer(0, Direction::Received, kSilenceUs);
+        std::vector<std::uint8_t> noise(100'000, by);
+        std::vector<LineRecord> out;
+        framer.Add(noise.data(), static_cast<int>(noise.size()), 1, 1, 1, out);
+        framer.Flush(1 + kSilenceUs, out);
+        std::size_t nTotal = 0;
+        for (const LineRecord& r : out) {
+            EXPECT_EQ(r.kind, RecordKind::Noise);
+            EXPECT_LE(r.Octets.size(), 256u);
+            nTotal += r.Octets.size();
+        }
+        EXPECT_EQ(nTotal, noise.size());
     }
-    EXPECT_EQ(nTotal, noise.size());
+    // A frame right after a long run of 05 is still found.
+    std::string run;
+    for (int i = 0; i < 300; ++i)
+        run += "05 ";
+    EXPECT_EQ(Frame(run + kReset), "N:255 N:45 F:10");
 }

@@ -154,7 +154,7 @@ TEST_F(TransportTest, RequestsOfAtMost249OctetsInOneSegmentWithTheirOwnSequence)
     m_Link.OnAnswerComplete();
 
     fragment.push_back(0x11);
-    EXPECT_TRUE(m_Transport.Send(false, fragment.data(), 250, true));
+    EXPECT_FALSE(m_Transport.Send(false, fragment.data(), 250, true)) << "it did not go";
     AdvanceAndStep(0);
     EXPECT_EQ(Sent(), "");
     EXPECT_EQ(g_AlarmLog.Texts(), std::vector<std::string>{"Application Request Message Len > 249 !"});
