@@ -32,7 +32,6 @@ bool IsUnsolicited(const CTransport::Result& result)
 void CQueltProtocol::ApplicationStep()
 {
     const ClockReading now = ReadClocks();
-    const int nScanPeriod = ScanPeriod();
 
     AddAlarms(m_ControlJudge.CheckDeadline(now.nMonoMs));
     TakeUnsolicited();
@@ -44,11 +43,11 @@ void CQueltProtocol::ApplicationStep()
             return;
     }
     if (m_App.IsWaiting()) {
-        WaitStep(now.nMonoMs, nScanPeriod);
+        WaitStep(now.nMonoMs, WaitPeriod());
         return;
     }
     TakeLateControlEchoes();
-    m_Planner.Plan(now, nScanPeriod, IsAutomatic());
+    m_Planner.Plan(now, ScanPeriod(), IsAutomatic());
     SendNextRequest();
 }
 
@@ -101,7 +100,7 @@ void CQueltProtocol::RetryOrGiveUp()
     m_Link.ForgetReset();
 }
 
-void CQueltProtocol::WaitStep(std::int64_t nNowMs, int nScanPeriod)
+void CQueltProtocol::WaitStep(std::int64_t nNowMs, int nWaitPeriod)
 {
     if (const std::optional<CTransport::Result> result = m_Transport.Take()) {
         const std::vector<std::uint8_t>& fragment = result->Fragment;
@@ -115,7 +114,7 @@ void CQueltProtocol::WaitStep(std::int64_t nNowMs, int nScanPeriod)
         }
         // Any other function: the wait goes on.
     }
-    m_App.CheckTimeOut(nNowMs, 3000LL * nScanPeriod);
+    m_App.CheckTimeOut(nNowMs, 3000LL * nWaitPeriod);
     if (m_App.GetState() == CAppLayer::State::FAILED)
         g_EngineStatus.Count(CEngineStatusBoard::TIME_OUTS);
 }

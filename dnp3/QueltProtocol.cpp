@@ -45,7 +45,9 @@ CQueltProtocol::~CQueltProtocol()
     g_EngineStatus.SetNoEngine();
 }
 
-int CQueltProtocol::ScanPeriod() { return std::max(g_nScanPeriod.load(std::memory_order_relaxed), 2); }
+int CQueltProtocol::ScanPeriod() { return std::clamp(g_nScanPeriod.load(std::memory_order_relaxed), 1, 60); }
+
+int CQueltProtocol::WaitPeriod() { return std::max(ScanPeriod(), 2); }
 
 void CQueltProtocol::TakeAddresses()
 {
@@ -58,12 +60,12 @@ void CQueltProtocol::OnCycle()
     FollowSession();
     KeepAliveStep();
     AbandonStaleFrame();
-    m_Link.Step(ScanPeriod());
+    m_Link.Step(WaitPeriod());
     TransportStep();
     ApplicationStep();
     // What the application step handed down goes out in the same cycle.
     if (m_Link.HasFrameToWrite())
-        m_Link.Step(ScanPeriod());
+        m_Link.Step(WaitPeriod());
     PublishStatus();
 }
 

@@ -84,8 +84,11 @@ private:
     // The IIN of a response (or an unsolicited one) said in the alarm window.
     void WatchIndications(const std::vector<std::uint8_t>& fragment, const std::string& request);
 
-    // The scan period in seconds, at least 2: every period and time-out counts from it.
+    // The scan period in seconds, as the operator set it (1 to 60).
     static int ScanPeriod();
+    // The same, at least 2: the link's checks and the answer's time-out (three of these)
+    // count from it, so that they outlast the link's own wait of 3 s.
+    static int WaitPeriod();
     void TakeAddresses();
     void EndDisplayLine();
     // A new connection of a network line: every layer starts afresh, the link with its
@@ -111,7 +114,7 @@ private:
     // True when a confirm was due (sent now or held back while the link is busy).
     bool ConfirmStep();
     void RetryOrGiveUp();
-    void WaitStep(std::int64_t nNowMs, int nScanPeriod);
+    void WaitStep(std::int64_t nNowMs, int nWaitPeriod);
     // A fragment with function code 0x81 while an answer is awaited.
     void ResponseFragment(const std::vector<std::uint8_t>& fragment, std::int64_t nNowMs);
     void SendNextRequest();

@@ -337,9 +337,9 @@ TEST_F(PollCycleTest, LoopFlagRunsEndlesslyAndDroppedItemsAreNotSent)
     g_nCmdCount = 4;
     g_nRunCount = 1;
     g_bCmdLoop = 1;
-    g_nScanPeriod = 1;  // behaves like 2
+    g_nScanPeriod = 1;  // the dialog's least, and what it says
     RunFor(9);
-    EXPECT_EQ(TakeRequests(), std::vector<std::string>(4, "01 3C 03 06"));  // at 2, 4, 6, 8 s
+    EXPECT_EQ(TakeRequests(), std::vector<std::string>(8, "01 3C 03 06"));  // at 1, 2, ... 8 s
     EXPECT_EQ(g_nRunCount, 1);
 }
 
