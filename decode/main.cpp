@@ -1,9 +1,6 @@
 // quelt-decode: DNP3 frames from recordings, capture files and hex, explained.
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iostream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -33,23 +30,32 @@ const char kUsage[] =
     "Without --csv each frame is a line (time, +ms since the previous frame on its port,\n"
     "port, => sent by the master or <= received, octets, summary), then one indented line\n"
     "per layer, object and point; \"!\" marks what is wrong (CRC, a cut, noise, a malformed\n"
-    "object). A bad frame is described, never fatal. A file that cannot be read is one\n"
-    "line on stderr, and the exit status is 1 once the rest is done.\n";
+    "object). A bad frame is described, never fatal. A file that cannot be read (missing,\n"
+    "a directory, empty, not a known format) is one line on stderr, and the exit status\n"
+    "is 1 once the rest is done.\n";
 
+// With stdio, not streams: a stream's read of a directory throws instead of failing.
 bool ReadAll(const std::string& name, std::string& content, std::string& reason)
 {
-    if (name == "-") {
-        content.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-        return true;
-    }
-    std::ifstream in(name, std::ios::binary);
-    if (!in) {
+    std::FILE* pFile = name == "-" ? stdin : std::fopen(name.c_str(), "rb");
+    if (pFile == nullptr) {
         reason = std::strerror(errno);
         return false;
     }
-    content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        reason = std::strerror(errno);
+    char buffer[65536];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pFile)) > 0)
+        content.append(buffer, n);
+    const bool bFailed = std::ferror(pFile) != 0;
+    const int nError = errno;
+    if (pFile != stdin)
+        std::fclose(pFile);
+    if (bFailed) {
+        reason = std::strerror(nError);
+        return false;
+    }
+    if (content.empty()) {
+        reason = "empty";
         return false;
     }
     return true;

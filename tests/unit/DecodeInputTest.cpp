@@ -154,13 +154,18 @@ TEST(DecodeInputTest, AFileThatCannotBeReadIsOneLineOnStderrAndTheRestIsDone)
     const std::string missing = TempPath("missing.hex");
     const std::string out = TempPath("out.txt");
     const std::string err = TempPath("err.txt");
-    const int nStatus = std::system((std::string(QUELT_DECODE_PROGRAM) + " --csv " + missing + " " + good + " >" + out +
-                                     " 2>" + err).c_str());
+    const std::string empty = TempPath("empty.hex");
+    WriteOctets(empty, "");
+    const std::string directory = std::filesystem::temp_directory_path().string();
+    const int nStatus = std::system((std::string(QUELT_DECODE_PROGRAM) + " --csv " + missing + " " + directory + " " +
+                                     empty + " " + good + " >" + out + " 2>" + err).c_str());
     ASSERT_TRUE(WIFEXITED(nStatus));
     EXPECT_EQ(WEXITSTATUS(nStatus), 1);
-    EXPECT_EQ(ReadOctets(err), "quelt-decode: " + missing + ": No such file or directory\n");
+    EXPECT_EQ(ReadOctets(err), "quelt-decode: " + missing + ": No such file or directory\n" +
+                                   "quelt-decode: " + directory + ": Is a directory\n" +
+                                   "quelt-decode: " + empty + ": empty\n");
     EXPECT_EQ(ReadOctets(out), std::string(CsvHeader()) + "\n-,,hex,sent,18,UNCONFIRMED_USER_DATA,54,3246,ok,FIR FIN seq 0,READ,0,,60.2\n");
     EXPECT_NE(CommandOutput(std::string(QUELT_DECODE_PROGRAM) + " --help").find("--csv"), std::string::npos);
-    for (const std::string& path : {good, out, err})
+    for (const std::string& path : {good, empty, out, err})
         std::filesystem::remove(path);
 }
