@@ -45,7 +45,6 @@ public:
     int Session() const override { return m_nSession; }
     void Drop(const std::string& reason) override;
 
-    const TcpEndpoint& Endpoint() const { return m_Endpoint; }
     int Attempts() const { return m_nAttempts; }
 
 private:

@@ -39,7 +39,6 @@ public:
     // The rows shown (or every frame kept) to a file; false with a one-line reason.
     bool Export(ExportKind kind, const std::string& path, bool bAll, std::string& reason) const;
 
-    CAnalysedFrames& Store() { return m_Store; }
     CFrameTableModel* Model() const { return m_pModel; }
     int m_bPause = 0;
 
