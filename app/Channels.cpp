@@ -68,8 +68,9 @@ bool EnginePortClosed()
 
 void ResetChannelLines()
 {
-    // Only this thread replaces the channels, so the entries stay put without the lock;
-    // the poll thread may be in a step of the same channel, which touches the port alone.
+    // The poll thread writes to the same ports and re-applies their settings after a
+    // silence: never at the same time.
+    std::lock_guard lock(g_csChannel);
     for (auto& pChannel : g_Channels.pChannel)
         if (pChannel)
             pChannel->ResetLine();

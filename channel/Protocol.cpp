@@ -25,6 +25,12 @@
 
 ChannelTable g_Channels;
 
+namespace {
+
+int WriteMsPerOctetAt(int nBaudRate) { return nBaudRate > 0 ? 19200 / nBaudRate : 0; }
+
+}  // namespace
+
 CProtocol::CProtocol(int nPort) : m_pLine(std::make_unique<CSerialPort>()), m_nPort(nPort), m_tLastRecv(MonotonicMs())
 {
     OpenPort();
@@ -33,8 +39,7 @@ CProtocol::CProtocol(int nPort) : m_pLine(std::make_unique<CSerialPort>()), m_nP
 CProtocol::CProtocol(int nPort, std::unique_ptr<ILine> pLine)
     : m_pLine(std::move(pLine)), m_nPort(nPort), m_tLastRecv(MonotonicMs())
 {
-    const int nBaudRate = g_nBaudRate;
-    m_nWriteMsPerOctet = nBaudRate > 0 ? 19200 / nBaudRate : 0;
+    m_nWriteMsPerOctet = WriteMsPerOctetAt(g_nBaudRate);
     ApplyLineSettings();
 }
 
@@ -55,8 +60,7 @@ int CProtocol::OpenPort()
         return 0;
     }
     m_pLine = std::move(pPort);
-    const int nBaudRate = g_nBaudRate;
-    m_nWriteMsPerOctet = nBaudRate > 0 ? 19200 / nBaudRate : 0;
+    m_nWriteMsPerOctet = WriteMsPerOctetAt(g_nBaudRate);
     m_pLine->Purge();
     return ApplyLineSettings();
 }
@@ -76,7 +80,15 @@ int CProtocol::OpenTcp(const std::string& device)
     return 1;
 }
 
-int CProtocol::ApplyLineSettings() { return m_pLine->Apply(CurrentLineSettings()) ? 1 : 0; }
+int CProtocol::ApplyLineSettings()
+{
+    const LineSettings settings = CurrentLineSettings();
+    if (!m_pLine->Apply(settings))
+        return 0;
+    if (!m_pLine->IsNetwork())  // writes are paced by the speed the port now has
+        m_nWriteMsPerOctet = WriteMsPerOctetAt(settings.nBaudRate);
+    return 1;
+}
 
 int CProtocol::ClosePort()
 {

@@ -50,7 +50,7 @@ public:
     int Port() const { return m_nPort; }
     const ILine& Line() const { return *m_pLine; }
     bool IsPortOpen() const { return m_pLine->IsOpen(); }
-    // Write time-out per octet, fixed when the port opened: 19200 / baud ms.
+    // Write time-out per octet at the speed the port was last set to: 19200 / baud ms.
     int WriteMsPerOctet() const { return m_nWriteMsPerOctet; }
 
 protected:

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "channel/ChannelTable.h"
+#include "channel/Protocol.h"
 #include "commands/CommandQueue.h"
 #include "commands/CommandTable.h"
 #include "core/Config.h"
@@ -467,6 +468,33 @@ TEST_F(FaultyLineTest, EveryFifthFrameOfTheMasterLostEachEventIsListedOnce)
 
 // The channel dialog's port change, twenty times while the master polls at 9600 bit/s:
 // no deadlock, and polling resumes each time the engine is back on the RTU's line.
+// The line's settings change under the channel lock while the poll thread writes frames
+// (TSan watches), and the engine's write time-out follows the speed the port now has.
+TEST_F(EndToEndTest, LineSpeedChangedWhileFramesGoOutIsTakenByThePortAndItsWrites)
+{
+    g_nAskMode = ASK_AUTO;
+    g_nScanPeriod = 1;
+    SimOptions options = QuietRtu();
+    options.bPace = true;
+    options.nBaudRate = 9600;
+    ChannelWords words = CurrentChannelWords();
+    words.nBaudRate = 9600;
+    ApplyChannelWords(words);
+    Start(options);
+    const auto handled = [this] { return m_pRtu->With([](COutstation& rtu) { return rtu.RequestsHandled(); }); };
+    ASSERT_TRUE(RunUntil([&] { return handled() >= 3; }, 30));
+    for (int i = 0; i < 10; ++i) {
+        words.nBaudRate = words.nBaudRate == 9600 ? 4800 : 9600;
+        ApplyChannelWords(words);
+        {
+            std::lock_guard lock(g_csChannel);
+            EXPECT_EQ(g_Channels.pChannel[COM2]->WriteMsPerOctet(), 19200 / words.nBaudRate) << "round " << i;
+        }
+        const int nBefore = handled();
+        ASSERT_TRUE(RunUntil([&] { return handled() > nBefore; }, 20)) << "round " << i;
+    }
+}
+
 TEST_F(EndToEndTest, PortChangedTwentyTimesWhilePollingNeverStallsThePollThread)
 {
     g_nAskMode = ASK_AUTO;

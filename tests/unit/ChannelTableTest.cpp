@@ -127,6 +127,33 @@ TEST_F(ChannelTableTest, ConfirmedLineAndPortChangesWhileThePollThreadRuns)
     EXPECT_TRUE(m_MessageBoxes.empty());
 }
 
+// The poll thread writes frames under the channel lock while the operator confirms new
+// line settings: the reset takes the same lock (TSan sees it when it does not), and each
+// write is paced by the speed the port was last given.
+TEST_F(ChannelTableTest, LineResetsAndWritesNeverMeet)
+{
+    CreateChannels();
+    constexpr int kRounds = 200;
+    std::atomic<int> nResets{0};
+    std::thread writer([&] {
+        const std::uint8_t frame[10] = {0x05, 0x64, 0x05, 0xC0, 0x36, 0x00, 0xAE, 0x0C, 0xA7, 0x07};
+        for (int i = 0; nResets.load() < kRounds; ++i) {
+            std::lock_guard lock(g_csChannel);
+            g_Channels.pChannel[COM1]->Write(frame, 10);
+            if (i % 64 == 63)
+                (void)m_Com1.ReadAll(0);  // the far end keeps the pty's buffer from filling
+        }
+    });
+    for (int i = 0; i < kRounds; ++i) {
+        g_nBaudRate = i % 2 == 0 ? 4800 : 9600;
+        ResetChannelLines();
+        nResets.fetch_add(1);
+    }
+    writer.join();
+    std::lock_guard lock(g_csChannel);
+    EXPECT_EQ(g_Channels.pChannel[COM1]->WriteMsPerOctet(), 2);  // 9600 bit/s, the last given
+}
+
 // The confirm is also how the operator retries an engine port that did not open: the
 // status board follows, and an absent COM1 alone never rebuilds the engine.
 TEST_F(ChannelTableTest, ConfirmRetriesAnEnginePortThatDidNotOpen)

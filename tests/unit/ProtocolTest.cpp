@@ -108,15 +108,17 @@ TEST_F(ProtocolTest, WrittenOctetsReachTheFarEnd)
     EXPECT_EQ(m_Line.ReadCount(frame.size()), frame);
 }
 
-TEST_F(ProtocolTest, WriteTimeoutPerOctetFollowsTheSpeedAtOpening)
+TEST_F(ProtocolTest, WriteTimeoutPerOctetFollowsTheSpeedThePortHas)
 {
     MapPortDevice(COM2, m_Line.Device());
     for (const auto& [nBaud, nMs] : {std::pair{300, 64}, {1200, 16}, {4800, 4}, {9600, 2}}) {
         g_nBaudRate = nBaud;
         CProtocol channel(COM2);
         EXPECT_EQ(channel.WriteMsPerOctet(), nMs) << nBaud;
-        g_nBaudRate = 300;  // a later change does not touch an open port
+        g_nBaudRate = 300;  // not yet applied to the port
         EXPECT_EQ(channel.WriteMsPerOctet(), nMs) << nBaud;
+        ASSERT_EQ(channel.ApplyLineSettings(), 1);
+        EXPECT_EQ(channel.WriteMsPerOctet(), 64) << nBaud;
     }
 }
 
