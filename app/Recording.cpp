@@ -3,7 +3,7 @@
 #include "channel/LineSettings.h"
 #include "channel/PortMap.h"
 #include "channel/TcpEndpoint.h"
-#include "monitor/AlarmLog.h"
+#include "core/AlarmLog.h"
 #include "record/LineTap.h"
 #include "record/Recorder.h"
 

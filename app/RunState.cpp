@@ -7,7 +7,7 @@
 #include "commands/CommandQueue.h"
 #include "core/Config.h"
 #include "core/Notify.h"
-#include "monitor/AlarmLog.h"
+#include "core/AlarmLog.h"
 #include "response/FrameHandler.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <QApplication>
 #include <QTableView>
 
-#include "dnp3/LinkFrame.h"
+#include "proto/LinkFrame.h"
 #include "monitor/AnalysedFrames.h"
 #include "monitor/FrameTableModel.h"
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "decode/Frame.h"
-#include "dnp3/LinkFrame.h"
+#include "proto/LinkFrame.h"
 #include "record/LineTap.h"
 #include "record/Recorder.h"
 

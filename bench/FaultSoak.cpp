@@ -33,7 +33,7 @@
 #include "core/Notify.h"
 #include "core/ResponseList.h"
 #include "core/TrafficLines.h"
-#include "monitor/AlarmLog.h"
+#include "core/AlarmLog.h"
 #include "response/QueltHandler.h"
 #include "sim/DemoRtu.h"
 

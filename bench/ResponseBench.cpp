@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "core/ResponseList.h"
-#include "monitor/AlarmLog.h"
+#include "core/AlarmLog.h"
 #include "response/QueltHandler.h"
 #include "response/ResultText.h"
 

@@ -15,7 +15,7 @@
 #include "app/Channels.h"
 #include "core/Config.h"
 #include "core/Notify.h"
-#include "monitor/AlarmLog.h"
+#include "core/AlarmLog.h"
 #include "response/QueltHandler.h"
 #include "sim/DemoRtu.h"
 

@@ -20,7 +20,7 @@
 #include "core/Locks.h"
 #include "core/Notify.h"
 #include "core/TrafficLines.h"
-#include "monitor/AlarmLog.h"
+#include "core/AlarmLog.h"
 #include "record/LineTap.h"
 
 ChannelTable g_Channels;

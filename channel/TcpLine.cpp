@@ -16,7 +16,7 @@
 #include <thread>
 
 #include "core/Clock.h"
-#include "monitor/AlarmLog.h"
+#include "core/AlarmLog.h"
 
 // Written once by the resolving thread; read only after IsDone, which orders the reads
 // after its writes.

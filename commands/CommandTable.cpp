@@ -1,6 +1,6 @@
 #include "commands/CommandTable.h"
 
-#include "dnp3/FunctionCodes.h"
+#include "proto/FunctionCodes.h"
 
 // "延时测量(52.1)" queues the delay measurement itself, as the start-up sequence sends it;
 // the send-queue list names delay-measurement entries by this text.

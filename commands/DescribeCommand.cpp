@@ -1,7 +1,7 @@
 #include "commands/DescribeCommand.h"
 
 #include "commands/CommandQueue.h"
-#include "dnp3/FunctionCodes.h"
+#include "proto/FunctionCodes.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "decode/AppNames.h"
+#include "proto/AppNames.h"
 #include "decode/Format.h"
 #include "decode/Link.h"
 #include "decode/Objects.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "decode/AppNames.h"
+#include "proto/AppNames.h"
 #include "decode/Description.h"
 #include "decode/Time.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "dnp3/AppControl.h"
+#include "proto/AppControl.h"
 
 void CAppLayer::OnRequestSent(std::uint8_t byFunc, Try how, std::int64_t nNowMs)
 {

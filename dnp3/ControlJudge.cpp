@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "dnp3/AppControl.h"
-#include "dnp3/FunctionCodes.h"
+#include "proto/AppControl.h"
+#include "proto/FunctionCodes.h"
 #include "dnp3/IinWatch.h"
 
 namespace {

@@ -4,10 +4,10 @@
 // outcome.
 #include "core/Clock.h"
 #include "core/ResponseList.h"
-#include "dnp3/AppControl.h"
-#include "dnp3/FunctionCodes.h"
+#include "proto/AppControl.h"
+#include "proto/FunctionCodes.h"
 #include "dnp3/QueltProtocol.h"
-#include "monitor/AlarmLog.h"
+#include "core/AlarmLog.h"
 
 bool CQueltProtocol::IsLateControlEcho(const std::vector<std::uint8_t>& fragment) const
 {

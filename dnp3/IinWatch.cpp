@@ -1,6 +1,6 @@
 #include "dnp3/IinWatch.h"
 
-#include "decode/AppNames.h"
+#include "proto/AppNames.h"
 
 namespace {
 

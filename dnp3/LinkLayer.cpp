@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "core/Clock.h"
-#include "monitor/AlarmLog.h"
+#include "core/AlarmLog.h"
 
 CLinkLayer::CLinkLayer(IHost& host) : m_Host(host), m_tmResponse(MonotonicMs()), m_tmLinkCheck(m_tmResponse) {}
 

@@ -8,7 +8,7 @@
 #include <set>
 #include <vector>
 
-#include "dnp3/LinkFrame.h"
+#include "proto/LinkFrame.h"
 
 class CLinkLayer {
 public:

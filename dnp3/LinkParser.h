@@ -4,7 +4,7 @@
 // nothing of link procedures; the handler decides what a frame means.
 #include <cstdint>
 
-#include "dnp3/LinkFrame.h"
+#include "proto/LinkFrame.h"
 
 class CLinkParser {
 public:

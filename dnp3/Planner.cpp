@@ -8,7 +8,7 @@
 #include "core/Clock.h"
 #include "core/Config.h"
 #include "core/Locks.h"
-#include "dnp3/FunctionCodes.h"
+#include "proto/FunctionCodes.h"
 
 namespace {
 

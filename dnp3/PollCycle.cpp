@@ -9,11 +9,11 @@
 #include "core/Config.h"
 #include "core/EngineStatus.h"
 #include "core/ResponseList.h"
-#include "dnp3/AppControl.h"
-#include "dnp3/ChineseNames.h"
-#include "dnp3/FunctionCodes.h"
+#include "proto/AppControl.h"
+#include "monitor/RequestText.h"
+#include "proto/FunctionCodes.h"
 #include "dnp3/QueltProtocol.h"
-#include "monitor/AlarmLog.h"
+#include "core/AlarmLog.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "core/EngineStatus.h"
 #include "core/Locks.h"
 #include "core/TrafficLines.h"
-#include "dnp3/FunctionCodes.h"
+#include "proto/FunctionCodes.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "core/Clock.h"
 #include "core/Config.h"
 #include "core/EngineStatus.h"
-#include "dnp3/AppControl.h"
-#include "dnp3/FunctionCodes.h"
+#include "proto/AppControl.h"
+#include "proto/FunctionCodes.h"
 #include "dnp3/QueltProtocol.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "dnp3/FunctionCodes.h"
+#include "proto/FunctionCodes.h"
 #include "dnp3/LinkLayer.h"
-#include "monitor/AlarmLog.h"
+#include "core/AlarmLog.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "decode/Frame.h"
-#include "decode/input/Inputs.h"
-#include "dnp3/LinkFrame.h"
+#include "capture/Inputs.h"
+#include "proto/LinkFrame.h"
 #include "record/TapFramer.h"
 
 namespace {

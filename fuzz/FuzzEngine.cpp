@@ -6,7 +6,7 @@
 #include "core/Config.h"
 #include "core/Notify.h"
 #include "core/ResponseList.h"
-#include "monitor/AlarmLog.h"
+#include "core/AlarmLog.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "dnp3/LinkFrame.h"
+#include "proto/LinkFrame.h"
 #include "sim/Outstation.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSize)

@@ -7,7 +7,7 @@
 
 #include "core/Config.h"
 #include "fuzz/FuzzEngine.h"
-#include "monitor/AlarmLog.h"
+#include "core/AlarmLog.h"
 #include "response/FrameHandler.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSize)

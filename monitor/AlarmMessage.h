@@ -1,6 +1,6 @@
 #pragma once
 // The alarm window: the list of the alarm log, newest at the bottom and selected.
-#include "monitor/AlarmLog.h"
+#include "core/AlarmLog.h"
 #include "monitor/MonitorWindow.h"
 
 class QListWidget;

@@ -1,7 +1,7 @@
 #include "monitor/AnalysedFrames.h"
 
 #include "core/Config.h"
-#include "dnp3/ChineseNames.h"
+#include "proto/ChineseNames.h"
 
 using qdec::Direction;
 using qdec::RecordKind;

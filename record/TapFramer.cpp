@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "dnp3/LinkFrame.h"
+#include "proto/LinkFrame.h"
 
 using qdec::LineRecord;
 using qdec::RecordKind;

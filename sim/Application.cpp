@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "core/Clock.h"
-#include "dnp3/FunctionCodes.h"
+#include "proto/FunctionCodes.h"
 #include "sim/Outstation.h"
 
 namespace {

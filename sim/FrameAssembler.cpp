@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "dnp3/LinkFrame.h"
+#include "proto/LinkFrame.h"
 
 std::vector<std::vector<std::uint8_t>> CFrameAssembler::Push(const std::uint8_t* pData, int nCount)
 {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/Clock.h"
-#include "dnp3/LinkFrame.h"
+#include "proto/LinkFrame.h"
 
 COutstation::COutstation(const SimOptions& options, Output output, Log log)
     : m_Options(options), m_Output(std::move(output)), m_Log(std::move(log)),

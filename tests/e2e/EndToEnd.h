@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "monitor/AlarmLog.h"
+#include "core/AlarmLog.h"
 #include "response/QueltHandler.h"
 #include "sim/SimRunner.h"
 #include "support/Pty.h"

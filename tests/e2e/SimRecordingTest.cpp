@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "channel/SerialPort.h"
-#include "decode/input/Inputs.h"
+#include "capture/Inputs.h"
 #include "record/LineTap.h"
 #include "record/Recorder.h"
 #include "sim/SimRunner.h"

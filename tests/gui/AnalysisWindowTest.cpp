@@ -17,7 +17,7 @@
 #include "commands/CommandQueue.h"
 #include "commands/CommandTable.h"
 #include "core/Config.h"
-#include "decode/input/Inputs.h"
+#include "capture/Inputs.h"
 #include "gui/EventLoop.h"
 #include "monitor/AnalysisWindow.h"
 #include "monitor/FrameTableModel.h"

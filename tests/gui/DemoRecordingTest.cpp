@@ -11,7 +11,7 @@
 #include "app/Quelt.h"
 #include "app/Recording.h"
 #include "app/RunState.h"
-#include "decode/input/Inputs.h"
+#include "capture/Inputs.h"
 #include "decode/Link.h"
 #include "gui/EventLoop.h"
 #include "monitor/CaptureFile.h"

@@ -5,8 +5,8 @@
 #include "core/Config.h"
 #include "core/Locks.h"
 #include "core/TrafficLines.h"
-#include "dnp3/LinkFrame.h"
-#include "monitor/AlarmLog.h"
+#include "proto/LinkFrame.h"
+#include "core/AlarmLog.h"
 #include "support/Frames.h"
 #include "support/Hex.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "dnp3/LinkFrame.h"
+#include "proto/LinkFrame.h"
 #include "support/Hex.h"
 
 std::string FrameHex(std::uint8_t byCtrl, int nDest, int nSrc, const std::string& userDataHex)

@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "monitor/AlarmLog.h"
+#include "core/AlarmLog.h"
 #include "support/Frames.h"
 #include "support/Hex.h"
 

@@ -10,7 +10,7 @@
 #include "core/Notify.h"
 #include "core/ResponseList.h"
 #include "core/TrafficLines.h"
-#include "monitor/AlarmLog.h"
+#include "core/AlarmLog.h"
 #include "response/FrameHandler.h"
 
 void ResetSharedState()

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "core/Locks.h"
-#include "monitor/AlarmLog.h"
+#include "core/AlarmLog.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "dnp3/AppLayer.h"
-#include "dnp3/FunctionCodes.h"
+#include "proto/FunctionCodes.h"
 
 namespace {
 

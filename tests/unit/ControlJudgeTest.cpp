@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "dnp3/ControlJudge.h"
-#include "dnp3/FunctionCodes.h"
+#include "proto/FunctionCodes.h"
 #include "dnp3/QueltProtocol.h"
 #include "support/Hex.h"
 

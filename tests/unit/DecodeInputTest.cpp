@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "decode/Frame.h"
-#include "decode/input/Inputs.h"
+#include "capture/Inputs.h"
 #include "monitor/CaptureFile.h"
 #include "record/Pcapng.h"
 #include "record/Recorder.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "dnp3/ChineseNames.h"
+#include "monitor/RequestText.h"
 #include "dnp3/IinWatch.h"
 #include "support/Hex.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "dnp3/LinkFrame.h"
+#include "proto/LinkFrame.h"
 #include "support/Frames.h"
 #include "support/Hex.h"
 

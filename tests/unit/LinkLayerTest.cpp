@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "monitor/AlarmLog.h"
+#include "core/AlarmLog.h"
 #include "support/Frames.h"
 #include "support/Hex.h"
 #include "support/LinkStack.h"

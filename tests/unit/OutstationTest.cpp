@@ -2,7 +2,7 @@
 
 #include "core/Clock.h"
 #include "sim/SimDatabase.h"
-#include "dnp3/LinkFrame.h"
+#include "proto/LinkFrame.h"
 #include "sim/Outstation.h"
 #include "support/Hex.h"
 

@@ -6,7 +6,7 @@
 
 #include "core/Clock.h"
 #include "core/Config.h"
-#include "dnp3/FunctionCodes.h"
+#include "proto/FunctionCodes.h"
 #include "dnp3/Planner.h"
 #include "support/StateReset.h"
 

@@ -13,7 +13,7 @@
 #include "core/Locks.h"
 #include "core/Notify.h"
 #include "core/TrafficLines.h"
-#include "monitor/AlarmLog.h"
+#include "core/AlarmLog.h"
 #include "support/Pty.h"
 #include "support/StateReset.h"
 

@@ -2,7 +2,7 @@
 
 #include "commands/CommandQueue.h"
 #include "core/Config.h"
-#include "monitor/AlarmLog.h"
+#include "core/AlarmLog.h"
 #include "support/EngineFixture.h"
 #include "support/Frames.h"
 #include "support/Hex.h"

@@ -5,7 +5,7 @@
 #include "core/Clock.h"
 #include "core/Config.h"
 #include "core/ResponseList.h"
-#include "monitor/AlarmLog.h"
+#include "core/AlarmLog.h"
 #include "response/QueltHandler.h"
 #include "support/Hex.h"
 

@@ -8,7 +8,7 @@
 #include "channel/TcpEndpoint.h"
 #include "channel/TcpLine.h"
 #include "core/Clock.h"
-#include "monitor/AlarmLog.h"
+#include "core/AlarmLog.h"
 
 TEST(TcpEndpointTest, DevicesNameHostAndPort)
 {

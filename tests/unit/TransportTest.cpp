@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "monitor/AlarmLog.h"
+#include "core/AlarmLog.h"
 #include "dnp3/Transport.h"
 #include "support/LinkStack.h"
 #include "support/Hex.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <tuple>
 
-#include "decode/input/InputsInternal.h"
+#include "capture/InputsInternal.h"
 #include "record/LineTap.h"
 #include "record/Pcapng.h"
 #include "record/TapFramer.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "decode/input/Inputs.h"
+#include "capture/Inputs.h"
 
 namespace qdec {
 

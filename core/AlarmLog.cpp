@@ -1,4 +1,4 @@
-#include "monitor/AlarmLog.h"
+#include "core/AlarmLog.h"
 
 CAlarmLog g_AlarmLog;
 

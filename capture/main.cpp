@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "decode/Frame.h"
-#include "decode/input/Inputs.h"
+#include "capture/Inputs.h"
 
 namespace {
 

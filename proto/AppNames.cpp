@@ -1,4 +1,4 @@
-#include "decode/AppNames.h"
+#include "proto/AppNames.h"
 
 #include <iterator>
 

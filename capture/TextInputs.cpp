@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cstdint>
 
-#include "decode/input/InputsInternal.h"
+#include "capture/InputsInternal.h"
 #include "record/TapFramer.h"
 
 namespace qdec {

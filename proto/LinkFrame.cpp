@@ -1,4 +1,4 @@
-#include "dnp3/LinkFrame.h"
+#include "proto/LinkFrame.h"
 
 #include <algorithm>
 
