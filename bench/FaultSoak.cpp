@@ -34,6 +34,7 @@
 #include "core/ResponseList.h"
 #include "core/TrafficLines.h"
 #include "core/AlarmLog.h"
+#include "monitor/EventWording.h"
 #include "response/QueltHandler.h"
 #include "sim/DemoRtu.h"
 
@@ -189,6 +190,7 @@ int main(int argc, char* argv[])
     }
     CSimRunner& rtu = line.Runner();
     CCountingList alarms(trace);
+    InstallEventWording();
     g_AlarmLog.Attach(&alarms, [] {});
     CQueltHandler handler;
     CreateChannels();

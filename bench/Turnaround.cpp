@@ -31,6 +31,7 @@
 #include "commands/CommandTable.h"
 #include "core/Config.h"
 #include "core/Notify.h"
+#include "monitor/EventWording.h"
 #include "response/QueltHandler.h"
 #include "sim/SimRunner.h"
 
@@ -129,6 +130,7 @@ int main(int argc, char* argv[])
     constexpr int kBaud = 9600;
     SetTraceHandler([](const std::string&) {});
     SetConfigDefaults();
+    InstallEventWording();
     ResetCommandQueue();
     g_nAskMode = ASK_MANUAL;
     g_nBaudRate = kBaud;

@@ -15,7 +15,7 @@
 #include "app/Channels.h"
 #include "core/Config.h"
 #include "core/Notify.h"
-#include "core/AlarmLog.h"
+#include "monitor/EventWording.h"
 #include "response/QueltHandler.h"
 #include "sim/DemoRtu.h"
 
@@ -38,6 +38,7 @@ int main(int argc, char* argv[])
     constexpr int kBatch = 6;  // class 1, 2, 1, 2, 1, 3
     SetTraceHandler([](const std::string&) {});
     SetConfigDefaults();
+    InstallEventWording();  // the traffic and alarm lines cost what they cost in the program
     g_nAskMode = ASK_AUTO;
     g_nBaudRate = kBaud;
     if (argc > 2)

@@ -19,8 +19,7 @@
 #include "core/Config.h"
 #include "core/Locks.h"
 #include "core/Notify.h"
-#include "core/TrafficLines.h"
-#include "core/AlarmLog.h"
+#include "core/EngineEvents.h"
 #include "record/LineTap.h"
 
 ChannelTable g_Channels;
@@ -56,7 +55,7 @@ int CProtocol::OpenPort()
         // alarm window keeps it after the box is gone.
         const std::string reason = std::strerror(errno);
         ShowMessageBox(PortName(m_nPort) + "\n" + device + ": " + reason);
-        AddAlarm("端口未打开: " + PortName(m_nPort) + " " + device + " (" + reason + ")");
+        ReportEvent(ev::PortNotOpened{m_nPort, device, reason});
         return 0;
     }
     m_pLine = std::move(pPort);
@@ -71,7 +70,7 @@ int CProtocol::OpenTcp(const std::string& device)
     const std::optional<TcpEndpoint> endpoint = ParseTcpDevice(device, &reason);
     if (!endpoint) {
         ShowMessageBox(PortName(m_nPort) + "\n" + device + ": " + reason);
-        AddAlarm("端口未打开: " + PortName(m_nPort) + " " + device + " (" + reason + ")");
+        ReportEvent(ev::PortNotOpened{m_nPort, device, reason});
         return 0;
     }
     // It connects in the poll steps that follow, never here on the GUI thread.
@@ -119,8 +118,8 @@ int CProtocol::Write(const std::uint8_t* pData, int nCount)
 
 void CProtocol::OnReceive(const std::uint8_t* pData, int nCount)
 {
-    for (int i = 0; i < nCount; ++i)
-        AppendRecvText(pData[i]);
+    if (nCount > 0)
+        ReportEvent(ev::OctetsReceived{{pData, static_cast<std::size_t>(nCount)}});
 }
 
 void CProtocol::PollStep()

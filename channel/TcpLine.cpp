@@ -16,7 +16,7 @@
 #include <thread>
 
 #include "core/Clock.h"
-#include "core/AlarmLog.h"
+#include "core/EngineEvents.h"
 
 // Written once by the resolving thread; read only after IsDone, which orders the reads
 // after its writes.
@@ -207,7 +207,7 @@ void CTcpLine::Connected(std::int64_t nNowMs)
     m_nFailuresInARow = 0;
     m_LastFailure.clear();
     m_nNextAddress = 0;
-    AddAlarm("TCP 连接已建立 " + m_Endpoint.Text());
+    ReportEvent(ev::TcpConnected{m_Endpoint.Text()});
 }
 
 void CTcpLine::RetryLater(std::int64_t nNowMs)
@@ -223,7 +223,7 @@ void CTcpLine::Failed(const std::string& reason)
     const int nWaitS = m_nRetryMs / 1000;
     ++m_nFailuresInARow;
     if (m_nFailuresInARow <= kReportedFailures || reason != m_LastFailure)
-        AddAlarm("TCP 连接失败: " + reason + ", " + std::to_string(nWaitS) + " 秒后重试");
+        ReportEvent(ev::TcpConnectFailed{reason, nWaitS});
     m_LastFailure = reason;
     RetryLater(MonotonicMs());
 }
@@ -234,7 +234,7 @@ void CTcpLine::Lost(const std::string& reason)
     CloseSocket();
     if (nNowMs - m_nConnectedMs >= kSteadyMs)
         m_nRetryMs = kFirstRetryMs;
-    AddAlarm("TCP 连接断开: " + reason);
+    ReportEvent(ev::TcpLost{reason});
     RetryLater(nNowMs);
 }
 

@@ -31,22 +31,25 @@ int Turnaround(std::span<const std::uint8_t> f)
 
 }  // namespace
 
-std::string CClockSync::OnMeasureAnswer(std::span<const std::uint8_t> fragment, std::int64_t nReceivedUs)
+ev::DelayMeasured CClockSync::OnMeasureAnswer(std::span<const std::uint8_t> fragment, std::int64_t nReceivedUs)
 {
-    const int nTurnaroundMs = Turnaround(fragment);
+    ev::DelayMeasured measured;
+    measured.nTurnaroundMs = Turnaround(fragment);
     const std::int64_t nSentUs = std::exchange(m_nMeasureSentUs, -1);
     m_nDelayMs = 0;
-    if (nTurnaroundMs < 0)
-        return "时延测量: 回答中没有时延对象(52.1/52.2), 单程时延按 0 ms 计";
-    const std::string rtu = "RTU处理 " + std::to_string(nTurnaroundMs) + " ms";
+    if (measured.nTurnaroundMs < 0) {
+        measured.bDelayObject = false;
+        measured.nTurnaroundMs = 0;
+        return measured;
+    }
     if (nSentUs < 0 || nReceivedUs < nSentUs)
-        return "时延测量: " + rtu + ", 往返时间未知, 单程时延按 0 ms 计";
-    const auto nRoundTripMs = static_cast<int>(std::min<std::int64_t>((nReceivedUs - nSentUs) / 1000, 3'600'000));
+        return measured;  // the round trip is not known
+    measured.nRoundTripMs = static_cast<int>(std::min<std::int64_t>((nReceivedUs - nSentUs) / 1000, 3'600'000));
     // A turnaround longer than the round trip (an RTU that counts from the request's end)
     // leaves no delay to allow for.
-    m_nDelayMs = std::max(0, (nRoundTripMs - nTurnaroundMs) / 2);
-    return "时延测量: 往返 " + std::to_string(nRoundTripMs) + " ms, " + rtu + ", 单程时延 " +
-           std::to_string(m_nDelayMs) + " ms";
+    m_nDelayMs = std::max(0, (measured.nRoundTripMs - measured.nTurnaroundMs) / 2);
+    measured.nDelayMs = m_nDelayMs;
+    return measured;
 }
 
 bool CClockSync::TakeRecordedTime(std::uint8_t (&octets)[6])

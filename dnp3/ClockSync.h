@@ -7,15 +7,16 @@
 // it arrives, and the master then writes the time it noted (50.3).
 #include <cstdint>
 #include <span>
-#include <string>
+
+#include "core/EngineEvents.h"
 
 class CClockSync {
 public:
     // The delay measurement went to the line at this monotonic time.
     void OnMeasureSent(std::int64_t nSentUs) { m_nMeasureSentUs = nSentUs; }
     // Its answer (control, function, IIN, objects), whose first octet came at nReceivedUs:
-    // the delay is taken, and the line for the alarm window returned.
-    std::string OnMeasureAnswer(std::span<const std::uint8_t> fragment, std::int64_t nReceivedUs);
+    // the delay is taken, and what was measured returned.
+    ev::DelayMeasured OnMeasureAnswer(std::span<const std::uint8_t> fragment, std::int64_t nReceivedUs);
     int DelayMs() const { return m_nDelayMs; }
 
     // "Record current time" went to the line at this UTC time.

@@ -7,7 +7,6 @@
 #include "proto/AppControl.h"
 #include "proto/FunctionCodes.h"
 #include "dnp3/QueltProtocol.h"
-#include "core/AlarmLog.h"
 
 bool CQueltProtocol::IsLateControlEcho(const std::vector<std::uint8_t>& fragment) const
 {
@@ -32,7 +31,7 @@ bool CQueltProtocol::OperateMayFollow()
     if (m_Planner.Outstanding().byFunc != fc::SELECT)
         return true;
     const CControlJudge::OperateVerdict verdict = m_ControlJudge.JudgeOperate();
-    AddAlarms(verdict.lines);
+    Report(verdict.outcomes);
     return verdict.bSend;
 }
 
@@ -40,18 +39,18 @@ void CQueltProtocol::LateControlEcho(const std::vector<std::uint8_t>& fragment)
 {
     if ((fragment[0] & ac::CON) != 0)
         m_App.AskConfirm(fragment[0] & ac::SEQ);
-    AddAlarm(m_ControlJudge.TakeEcho(fragment, true));
+    ReportEvent(m_ControlJudge.TakeEcho(fragment, true));
     PushResponse(ToResponseElement(fragment.data(), static_cast<int>(fragment.size())));
 }
 
 void CQueltProtocol::OnControlSent(std::uint8_t byFunc, const std::uint8_t* pObjects, int nLength)
 {
-    AddAlarms(m_ControlJudge.OnControlSent(byFunc, m_App.RequestSeq(), pObjects, nLength, MonotonicMs(),
-                                           m_App.IsRepeat()));
+    Report(m_ControlJudge.OnControlSent(byFunc, m_App.RequestSeq(), pObjects, nLength, MonotonicMs(),
+                                        m_App.IsRepeat()));
 }
 
-void CQueltProtocol::AddAlarms(const std::vector<std::string>& lines)
+void CQueltProtocol::Report(const CControlJudge::Outcomes& outcomes)
 {
-    for (const std::string& line : lines)
-        AddAlarm(line);
+    for (const ev::ControlOutcome& outcome : outcomes)
+        ReportEvent(outcome);
 }

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "core/Clock.h"
-#include "core/AlarmLog.h"
+#include "core/EngineEvents.h"
 
 CLinkLayer::CLinkLayer(IHost& host) : m_Host(host), m_tmResponse(MonotonicMs()), m_tmLinkCheck(m_tmResponse) {}
 
@@ -30,7 +30,7 @@ bool CLinkLayer::IsFromOurRtu(const std::uint8_t* pFrame)
         return true;
     }
     if (m_ForeignSources.insert(nSrc).second)
-        AddAlarm("非本站报文: 源 " + std::to_string(nSrc) + " → 目的 " + std::to_string(nDest));
+        ReportEvent(ev::OtherStation{nSrc, nDest});
     return false;
 }
 
@@ -131,7 +131,7 @@ void CLinkLayer::WriteQueuedFrame()
         m_tmResponse = MonotonicMs();
         std::copy_n(element.Frame.data(), nSize, m_LastFrame);
     }
-    m_Host.WriteFrame(element.Frame.data(), nSize, "=> ", m_nAwaiting != 0);
+    m_Host.WriteFrame(element.Frame.data(), nSize, false, m_nAwaiting != 0);
 }
 
 void CLinkLayer::CheckAnswer(std::int64_t nNowMs)
@@ -140,16 +140,16 @@ void CLinkLayer::CheckAnswer(std::int64_t nNowMs)
         return;
     const bool bSpoilt = m_bRxError;  // an answer came, spoilt: the RTU is there
     if (m_bRxError) {
-        m_Host.ShowReceiveNote("Receiving Error !\r\n");
+        m_Host.OnReceiveFailed(false);
         m_bRxError = false;
     } else {
         m_Host.AbandonFrame();
-        m_Host.ShowReceiveNote("Receiving TimeOut !\r\n");
+        m_Host.OnReceiveFailed(true);
     }
     m_tmResponse = nNowMs;
     if (m_bRetransmit && m_nRetries < kMaxRetransmissions) {
         ++m_nRetries;
-        m_Host.WriteFrame(m_LastFrame, LinkFrameSize(m_LastFrame[2]), "R> ", true);
+        m_Host.WriteFrame(m_LastFrame, LinkFrameSize(m_LastFrame[2]), true, true);
         return;
     }
     // Confirmed user data met with silence through its retries: the RTU may have lost its
@@ -186,7 +186,7 @@ void CLinkLayer::SendSecondary(std::uint8_t byFunc)
 {
     // The secondary station's answer: what the primary station awaits is left as it is.
     const HeaderFrame frame = BuildHeaderFrame(static_cast<std::uint8_t>(dl::DIR | byFunc), m_nRtu, m_nMaster);
-    m_Host.WriteFrame(frame.data(), dl::kHeaderSize, "=> ", false);
+    m_Host.WriteFrame(frame.data(), dl::kHeaderSize, false, false);
 }
 
 void CLinkLayer::SendLinkRequest(std::uint8_t byFunc)
@@ -200,7 +200,7 @@ void CLinkLayer::SendLinkRequest(std::uint8_t byFunc)
     m_bRxError = false;
     std::copy(frame.begin(), frame.end(), m_LastFrame);
     m_tmResponse = MonotonicMs();
-    m_Host.WriteFrame(frame.data(), dl::kHeaderSize, "=> ", true);
+    m_Host.WriteFrame(frame.data(), dl::kHeaderSize, false, true);
 }
 
 void CLinkLayer::OnRtuResetLinkStates()
@@ -346,7 +346,7 @@ bool CLinkLayer::QueueReceivedData(const std::uint8_t* pFrame, int nLength)
     // it without end. The newest are dropped, and that is said once per flood.
     if (m_RecvQueue.size() >= kMaxRecvQueue) {
         if (!m_bRecvOverflow)
-            AddAlarm("接收数据过多, 已丢弃 !");
+            ReportEvent(ev::ReceiveOverflow{});
         m_bRecvOverflow = true;
         return false;
     }
@@ -358,7 +358,7 @@ bool CLinkLayer::QueueReceivedData(const std::uint8_t* pFrame, int nLength)
 int CLinkLayer::TakeUserData(std::uint8_t* pBuffer, int& nLength)
 {
     if (m_Failure != Failure::NONE) {
-        AddAlarm(m_Failure == Failure::REFUSED ? "链路层通讯失败 ！ RTU否认(NACK), 重新复位链路" : "链路层通讯失败 ！");
+        ReportEvent(ev::LinkFailed{m_Failure == Failure::REFUSED});
         m_Failure = Failure::NONE;
         return 2;
     }

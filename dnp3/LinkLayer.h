@@ -14,11 +14,11 @@ class CLinkLayer {
 public:
     class IHost {
     public:
-        // Writes a frame and shows it behind its prefix ("=> ", "R> "); bAwaited: an
-        // answer to it is awaited.
-        virtual void WriteFrame(const std::uint8_t* pFrame, int nSize, const char* pszPrefix, bool bAwaited) = 0;
-        // Shows a line on the receive side ("Receiving TimeOut !").
-        virtual void ShowReceiveNote(const char* pszText) = 0;
+        // Writes a frame; bRepeat: the retransmission of the last one; bAwaited: an answer
+        // to it is awaited.
+        virtual void WriteFrame(const std::uint8_t* pFrame, int nSize, bool bRepeat, bool bAwaited) = 0;
+        // The wait for an answer ended without one: silence, or a frame that failed.
+        virtual void OnReceiveFailed(bool bTimedOut) = 0;
         // The wait for an answer ran out: a frame still under way is given up.
         virtual void AbandonFrame() = 0;
 

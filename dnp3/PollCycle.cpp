@@ -10,10 +10,9 @@
 #include "core/EngineStatus.h"
 #include "core/ResponseList.h"
 #include "proto/AppControl.h"
-#include "monitor/RequestText.h"
 #include "proto/FunctionCodes.h"
 #include "dnp3/QueltProtocol.h"
-#include "core/AlarmLog.h"
+#include "core/EngineEvents.h"
 
 namespace {
 
@@ -33,7 +32,7 @@ void CQueltProtocol::ApplicationStep()
 {
     const ClockReading now = ReadClocks();
 
-    AddAlarms(m_ControlJudge.CheckDeadline(now.nMonoMs));
+    Report(m_ControlJudge.CheckDeadline(now.nMonoMs));
     TakeUnsolicited();
     if (ConfirmStep())
         return;
@@ -76,7 +75,7 @@ void CQueltProtocol::TakeUnsolicited()
         if ((fragment[0] & ac::CON) != 0)
             m_App.AskUnsolicitedConfirm(fragment[0] & ac::SEQ);
         OnAnswered();
-        WatchIndications(fragment, "主动上送");
+        WatchIndications(fragment, true);
         if (fragment.size() > 4)  // objects beyond the IIN
             PushResponse(ToResponseElement(fragment.data(), static_cast<int>(fragment.size())));
     }
@@ -94,7 +93,7 @@ void CQueltProtocol::RetryOrGiveUp()
     m_bRetrying = false;
     // The RTU is silent. Start over from a link reset; the polls resume once it answers,
     // and its IIN say whether it needs the start-up sequence.
-    AddAlarm("应用层通信失败 !");
+    ReportEvent(ev::AppFailed{});
     m_bAnswerLost = true;
     m_App.GiveUp();
     m_Link.ForgetReset();
@@ -128,10 +127,10 @@ void CQueltProtocol::ResponseFragment(const std::vector<std::uint8_t>& fragment,
         if (IsLateControlEcho(fragment))
             LateControlEcho(fragment);  // the wait for the request now outstanding goes on
         else
-            AddAlarm(!bFir ? "响应首段缺少FIR标志, 已丢弃 !" : "响应序号与请求不符, 已丢弃 !");
+            ReportEvent(ev::ResponseDropped{!bFir ? ev::ResponseDropped::Why::NO_FIR : ev::ResponseDropped::Why::WRONG_SEQUENCE});
         return;
     case CAppLayer::Verdict::ENDS:
-        AddAlarm(bFir ? "响应后续分段带FIR标志, 响应中止 !" : "响应分段序号不连续, 响应中止 !");
+        ReportEvent(ev::ResponseDropped{bFir ? ev::ResponseDropped::Why::FIR_IN_CONTINUATION : ev::ResponseDropped::Why::SEQUENCE_GAP});
         return;
     case CAppLayer::Verdict::ANSWER:
         break;
@@ -147,21 +146,21 @@ void CQueltProtocol::ResponseFragment(const std::vector<std::uint8_t>& fragment,
     if (bFir && fragment.size() >= 3)
         m_Planner.FollowIndications(fragment[2], IsAutomatic());
     if (bFir) {
-        WatchIndications(fragment, ChineseRequestText(m_RequestSent));
+        WatchIndications(fragment);
         if (m_App.RequestFunc() == fc::DELAY_MEASURE)
-            AddAlarm(m_ClockSync.OnMeasureAnswer(fragment, m_nFirstOctetUs));
+            ReportEvent(m_ClockSync.OnMeasureAnswer(fragment, m_nFirstOctetUs));
     }
     if (m_ControlJudge.IsEcho(fragment))
-        AddAlarm(m_ControlJudge.TakeEcho(fragment, false));
+        ReportEvent(m_ControlJudge.TakeEcho(fragment, false));
     PushResponse(ToResponseElement(fragment.data(), static_cast<int>(fragment.size())));
 }
 
-void CQueltProtocol::WatchIndications(const std::vector<std::uint8_t>& fragment, const std::string& request)
+void CQueltProtocol::WatchIndications(const std::vector<std::uint8_t>& fragment, bool bUnsolicited)
 {
     if (fragment.size() < 4)
         return;
-    for (std::string& line : m_IinWatch.OnResponse(fragment[2], fragment[3], request, !IsAutomatic()))
-        AddAlarm(std::move(line));
+    for (const int nBit : m_IinWatch.OnResponse(fragment[2], fragment[3], !IsAutomatic()))
+        ReportEvent(ev::Indication{nBit, bUnsolicited ? std::vector<std::uint8_t>{} : m_RequestSent});
 }
 
 void CQueltProtocol::SendNextRequest()

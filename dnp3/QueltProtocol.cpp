@@ -12,7 +12,6 @@
 #include "core/Config.h"
 #include "core/EngineStatus.h"
 #include "core/Locks.h"
-#include "core/TrafficLines.h"
 #include "proto/FunctionCodes.h"
 
 namespace {
@@ -41,7 +40,7 @@ CQueltProtocol::CQueltProtocol(int nPort, std::unique_ptr<ILine> pLine)
 
 CQueltProtocol::~CQueltProtocol()
 {
-    AddAlarms(m_ControlJudge.Abandon());  // its answer can no longer come
+    Report(m_ControlJudge.Abandon());  // its answer can no longer come
     g_EngineStatus.SetNoEngine();
 }
 
@@ -84,7 +83,7 @@ void CQueltProtocol::FollowSession()
     m_App = CAppLayer();
     m_NextTry = CAppLayer::Try::NEW;
     m_bRetrying = false;
-    AddAlarms(m_ControlJudge.Abandon());  // its answer went with the old connection
+    Report(m_ControlJudge.Abandon());  // its answer went with the old connection
     m_Planner.Restart();
     m_HandOver = HandOver::NONE;
     m_IinWatch = CIinWatch();
@@ -146,25 +145,17 @@ void CQueltProtocol::TransportStep()
         m_App.OnFlowing(*byAppCtrl, MonotonicMs());
 }
 
-void CQueltProtocol::WriteFrame(const std::uint8_t* pFrame, int nSize, const char* pszPrefix, bool bAwaited)
+void CQueltProtocol::WriteFrame(const std::uint8_t* pFrame, int nSize, bool bRepeat, bool bAwaited)
 {
     std::uint8_t stamped[dl::kMaxFrameSize];
     pFrame = AtHandOver(pFrame, std::min(nSize, dl::kMaxFrameSize), stamped);
-    // Only what went out is shown as sent: nothing when the port is not open, the start of
-    // the frame when the line stalled.
+    // Only what went out is reported as sent: nothing when the port is not open, the start
+    // of the frame when the line stalled.
     nSize = Write(pFrame, nSize);
     if (nSize == 0)
         return;
-    // Prefix, octets, line end, and "<= " on the receive side when an answer is awaited,
-    // all under one hold of the display lock.
-    std::lock_guard lock(g_csDisplay);
-    AppendSendText(std::string_view(pszPrefix));
-    for (int i = 0; i < nSize; ++i)
-        AppendSendText(pFrame[i]);
-    AppendSendText('\r');
-    AppendSendText('\n');
-    if (bAwaited)
-        AppendRecvText(std::string_view("<= "));
+    ShowReceived();  // what came before it, first
+    ReportEvent(ev::FrameSent{{pFrame, static_cast<std::size_t>(nSize)}, bRepeat, bAwaited});
 }
 
 const std::uint8_t* CQueltProtocol::AtHandOver(const std::uint8_t* pFrame, int nSize, std::uint8_t* pCopy)
@@ -201,7 +192,11 @@ const std::uint8_t* CQueltProtocol::AtHandOver(const std::uint8_t* pFrame, int n
     return PatchUserData(pCopy, nSize, kTimeAt, time, 6) ? pCopy : pFrame;
 }
 
-void CQueltProtocol::ShowReceiveNote(const char* pszText) { AppendRecvText(std::string_view(pszText)); }
+void CQueltProtocol::OnReceiveFailed(bool bTimedOut)
+{
+    ShowReceived();
+    ReportEvent(ev::ReceiveFailed{bTimedOut});
+}
 
 std::int64_t CQueltProtocol::SilenceLimitMs()
 {
@@ -229,10 +224,30 @@ void CQueltProtocol::OnReceive(const std::uint8_t* pData, int nCount)
     // A frame that spans reads restarts the wait for an answer with every further read.
     if (m_Parser.InFrame())
         m_Link.OnFrameFlowing();
+    // The octets are reported in runs, each ended where the parser ends a frame, so that
+    // the traffic shows them in the order they came with what the engine did between.
+    m_Received = {pData, static_cast<std::size_t>(nCount)};
+    m_nShown = m_nTaken = 0;
     for (int i = 0; i < nCount; ++i) {
-        AppendRecvText(pData[i]);
+        m_nTaken = static_cast<std::size_t>(i) + 1;
         m_Parser.Receive(pData[i]);
     }
+    ShowReceived();
+    m_Received = {};
+    m_nShown = m_nTaken = 0;
+}
+
+void CQueltProtocol::ShowReceived()
+{
+    if (m_nTaken > m_nShown)
+        ReportEvent(ev::OctetsReceived{m_Received.subspan(m_nShown, m_nTaken - m_nShown)});
+    m_nShown = m_nTaken;
+}
+
+void CQueltProtocol::OnFrameEnd()
+{
+    ShowReceived();
+    ReportEvent(ev::ReceivedFrameEnded{});
 }
 
 void CQueltProtocol::AbandonStaleFrame()
@@ -266,12 +281,5 @@ void CQueltProtocol::DropFrameUnderWay()
     // A frame cut short by lost octets would otherwise take the first octets of the next
     // one to complete itself, and that frame would be lost as well.
     if (m_Parser.Abandon())
-        EndDisplayLine();
-}
-
-void CQueltProtocol::EndDisplayLine()
-{
-    std::lock_guard lock(g_csDisplay);
-    AppendRecvText('\r');
-    AppendRecvText('\n');
+        OnFrameEnd();
 }

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "channel/Protocol.h"
@@ -66,14 +67,14 @@ private:
     static std::int64_t SilenceLimitMs();
 
     // What the receive parser finds.
-    void OnFrameEnd() override { EndDisplayLine(); }
+    void OnFrameEnd() override;
     void OnHeaderFrame(const std::uint8_t* pFrame) override { m_Link.OnHeaderFrame(pFrame); }
     void OnDataFrame(const std::uint8_t* pFrame, int nLength) override { m_Link.OnDataFrame(pFrame, nLength); }
     void OnBadFrame() override;
     bool TakesUserData() const override { return m_Link.TakesUserData(); }
     // What the link layer needs.
-    void WriteFrame(const std::uint8_t* pFrame, int nSize, const char* pszPrefix, bool bAwaited) override;
-    void ShowReceiveNote(const char* pszText) override;
+    void WriteFrame(const std::uint8_t* pFrame, int nSize, bool bRepeat, bool bAwaited) override;
+    void OnReceiveFailed(bool bTimedOut) override;
     // The link's wait for an answer ran out.
     void AbandonFrame() override;
 
@@ -81,8 +82,9 @@ private:
     // the time synchronisation takes the time then. Returns the frame to write (pCopy
     // when it was stamped).
     const std::uint8_t* AtHandOver(const std::uint8_t* pFrame, int nSize, std::uint8_t* pCopy);
-    // The IIN of a response (or an unsolicited one) said in the alarm window.
-    void WatchIndications(const std::vector<std::uint8_t>& fragment, const std::string& request);
+    // The IIN of a response newly set, reported with the request it answered (none for
+    // an unsolicited response).
+    void WatchIndications(const std::vector<std::uint8_t>& fragment, bool bUnsolicited = false);
 
     // The scan period in seconds, as the operator set it (1 to 60).
     static int ScanPeriod();
@@ -90,7 +92,8 @@ private:
     // count from it, so that they outlast the link's own wait of 3 s.
     static int WaitPeriod();
     void TakeAddresses();
-    void EndDisplayLine();
+    // The octets of the read under way that the parser took since the last report.
+    void ShowReceived();
     // A new connection of a network line: every layer starts afresh, the link with its
     // reset and automatic mode with the start-up sequence.
     void FollowSession();
@@ -141,7 +144,7 @@ private:
     bool OperateMayFollow();
     // A control went out: the judge awaits its answer.
     void OnControlSent(std::uint8_t byFunc, const std::uint8_t* pObjects, int nLength);
-    static void AddAlarms(const std::vector<std::string>& lines);
+    static void Report(const CControlJudge::Outcomes& outcomes);
 
     CLinkParser m_Parser{*this};
     CLinkLayer m_Link{*this};
@@ -150,6 +153,9 @@ private:
     CPlanner m_Planner;
     CControlJudge m_ControlJudge;
     std::int64_t m_nLastRxMs = 0;  // monotonic time of the last read that found octets
+    std::span<const std::uint8_t> m_Received;  // the read under way
+    std::size_t m_nTaken = 0;                  // of it, given to the parser
+    std::size_t m_nShown = 0;                  // of it, reported
     // The RTU stopped answering (the application gave up, or a link reset went unanswered),
     // until it answers again.
     bool m_bAnswerLost = false;

@@ -45,7 +45,7 @@ int CQueltProtocol::SendRequest(std::uint8_t byFunc, const std::uint8_t* pObject
         m_HandOver = HandOver::NONE;
         g_EngineStatus.Count(CEngineStatusBoard::REQUESTS);
         m_App.OnRequestSent(byFunc, how, MonotonicMs());
-        AddAlarms(m_ControlJudge.OnRequestSent(bySeq));
+        Report(m_ControlJudge.OnRequestSent(bySeq));
         m_Transport.DropFailures();
     }
     return nResult;

@@ -6,7 +6,7 @@
 
 #include "proto/FunctionCodes.h"
 #include "dnp3/LinkLayer.h"
-#include "core/AlarmLog.h"
+#include "core/EngineEvents.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ bool CTransport::Send(bool bConfirmed, const std::uint8_t* pFragment, int nLengt
     if (!m_Link.CanSend())
         return false;
     if (nLength > kSegmentData) {
-        AddAlarm("Application Request Message Len > 249 !");
+        ReportEvent(ev::RequestTooLong{});
         return false;
     }
     std::uint8_t segment[kSegmentData + 1];
@@ -100,7 +100,7 @@ void CTransport::Push(bool bFailed, const std::uint8_t* pFragment, int nLength)
         const bool bUnsolicited =
             !oldest.bFailed && oldest.Fragment.size() >= 2 && oldest.Fragment[1] == fc::UNSOLICITED_RESPONSE;
         if (!bUnsolicited)
-            AddAlarm("未处理的响应分段过多, 最早的已丢弃 !");
+            ReportEvent(ev::SegmentsDropped{});
         m_Results.pop_front();
     }
     Result result;

@@ -19,6 +19,7 @@
 #include "app/Quelt.h"
 #include "app/RunState.h"
 #include "monitor/AnalysisWindow.h"
+#include "monitor/EventWording.h"
 #include "monitor/FrameTableModel.h"
 #include "sim/DemoRtu.h"
 #include "ui/MainMenu.h"
@@ -91,6 +92,7 @@ int main(int argc, char* argv[])
             bSaved = SaveAnalysisWindow(QString::fromLocal8Bit(argv[2])) && bSaved;
         dlg.reject();
     };
+    InstallEventWording();
     theApp.InitInstance(shell);
     theApp.ExitInstance();
     demo.Stop();

@@ -81,3 +81,20 @@ std::string ChineseObjects(const std::string& summary)
     }
     return text;
 }
+
+std::string ChineseIinMeaning(int nBit)
+{
+    struct Meaning {
+        int nBit;
+        const char* pszText;
+    };
+    static constexpr Meaning kMeanings[] = {
+        {4, "RTU请求对时"},      {5, "RTU处于就地控制"},    {6, "RTU设备故障"},
+        {8, "RTU不支持该功能码"}, {9, "RTU不支持该对象"},     {10, "RTU报参数错误"},
+        {11, "RTU事件缓冲区溢出"}, {12, "RTU报操作已在执行"}, {13, "RTU配置损坏"},
+    };
+    for (const Meaning& m : kMeanings)
+        if (m.nBit == nBit)
+            return std::string(m.pszText) + "(IIN" + (nBit < 8 ? "1." : "2.") + std::to_string(nBit % 8) + ")";
+    return {};
+}

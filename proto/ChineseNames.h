@@ -10,3 +10,6 @@ const char* ChineseName(const char* pszProtocol);
 std::string ChineseIinText(std::uint16_t wIin);
 // An object summary with the class objects named: "60.2 60.3" → "类1 类2".
 std::string ChineseObjects(const std::string& summary);
+// What an IIN bit means for the operator, numbered as object 80.1 numbers them (IIN1.0 is
+// 0, IIN2.0 is 8): "RTU不支持该对象(IIN2.1)"; empty for the bits without a meaning here.
+std::string ChineseIinMeaning(int nBit);

@@ -11,6 +11,7 @@
 #include "channel/PortMap.h"
 #include "core/Config.h"
 #include "core/Notify.h"
+#include "monitor/EventWording.h"
 #include "sim/DemoRtu.h"
 #include "ui/QtNotify.h"
 #include "ui/QtShell.h"
@@ -58,6 +59,7 @@ int main(int argc, char* argv[])
     if (!InstallQtTranslations(app))
         std::fputs("quelt: Qt's Chinese translations (qt6-translations-l10n) are not installed\n", stderr);
     InstallQtNotify();
+    InstallEventWording();  // the engine's events become the alarm and traffic windows' lines
 
     SetAutoStart(cl.bDemo || cl.bAuto);
     SetStartupTimeFormat(cl.bUtcTime ? TIME_FORMAT_UTC : TIME_FORMAT_MONTH);

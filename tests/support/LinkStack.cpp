@@ -20,11 +20,11 @@ void LinkStackTest::TearDown()
     SharedStateTest::TearDown();
 }
 
-void LinkStackTest::WriteFrame(const std::uint8_t* pFrame, int nSize, const char* pszPrefix, bool bAwaited)
+void LinkStackTest::WriteFrame(const std::uint8_t* pFrame, int nSize, bool bRepeat, bool bAwaited)
 {
     const std::string hex = ToHex(std::vector<std::uint8_t>(pFrame, pFrame + nSize));
     m_Sent += (m_Sent.empty() ? "" : " ") + hex;
-    m_Shown += std::string(pszPrefix) + hex + (bAwaited ? " <=\n" : "\n");
+    m_Shown += std::string(bRepeat ? "R> " : "=> ") + hex + (bAwaited ? " <=\n" : "\n");
 }
 
 std::string LinkStackTest::Sent() { return std::exchange(m_Sent, {}); }

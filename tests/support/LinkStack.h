@@ -37,8 +37,8 @@ protected:
     CLinkParser m_Parser{*this};
 
 private:
-    void WriteFrame(const std::uint8_t* pFrame, int nSize, const char* pszPrefix, bool bAwaited) override;
-    void ShowReceiveNote(const char* pszText) override { m_Shown += pszText; }
+    void WriteFrame(const std::uint8_t* pFrame, int nSize, bool bRepeat, bool bAwaited) override;
+    void OnReceiveFailed(bool bTimedOut) override { m_Shown += bTimedOut ? "Receiving TimeOut !\r\n" : "Receiving Error !\r\n"; }
     void AbandonFrame() override { m_Parser.Abandon(); }
     void OnFrameEnd() override {}
     void OnHeaderFrame(const std::uint8_t* pFrame) override { m_Link.OnHeaderFrame(pFrame); }

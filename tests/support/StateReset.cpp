@@ -11,6 +11,7 @@
 #include "core/ResponseList.h"
 #include "core/TrafficLines.h"
 #include "core/AlarmLog.h"
+#include "monitor/EventWording.h"
 #include "response/FrameHandler.h"
 
 void ResetSharedState()
@@ -43,6 +44,7 @@ std::mutex g_mxCollected;
 void SharedStateTest::SetUp()
 {
     ResetSharedState();
+    InstallEventWording();  // the alarm and traffic lines the program shows
     SetMessageBoxHandler([this](const std::string& text) {
         std::lock_guard lock(g_mxCollected);
         m_MessageBoxes.push_back(text);

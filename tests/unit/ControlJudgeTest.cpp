@@ -1,5 +1,6 @@
 // The judging of controls through its own face: the control sent, its echo (or silence)
-// in, one outcome line out, and what the operate behind a select may do.
+// in, one outcome out (as the alarm window words it), and what the operate behind a select
+// may do.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,11 +8,22 @@
 #include "dnp3/ControlJudge.h"
 #include "proto/FunctionCodes.h"
 #include "dnp3/QueltProtocol.h"
+#include "monitor/EventWording.h"
 #include "support/Hex.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
+
+std::string Words(const ev::ControlOutcome& outcome) { return AlarmText(outcome); }
+
+Lines Words(const CControlJudge::Outcomes& outcomes)
+{
+    Lines lines;
+    for (const ev::ControlOutcome& outcome : outcomes)
+        lines.push_back(AlarmText(outcome));
+    return lines;
+}
 
 // A response fragment with this control octet and IIN2 whose objects are the block sent,
 // its index moved by nIndexDelta and its status set.
@@ -54,14 +66,14 @@ TEST(ControlJudgeTest, EachAnswerIsOneLineNamingThePointAndWhatTheOperateMayDo)
     };
     for (const auto& c : cases) {
         CControlJudge judge;
-        EXPECT_EQ(judge.OnControlSent(fc::SELECT, 3, block, 18, 0), Lines{}) << c.what;
+        EXPECT_EQ(Words(judge.OnControlSent(fc::SELECT, 3, block, 18, 0)), Lines{}) << c.what;
         ASSERT_TRUE(judge.IsEcho(c.answer)) << c.what;
-        EXPECT_EQ(judge.TakeEcho(c.answer, c.bLate), c.line) << c.what;
+        EXPECT_EQ(Words(judge.TakeEcho(c.answer, c.bLate)), c.line) << c.what;
         EXPECT_FALSE(judge.IsEcho(c.answer)) << c.what << ": answered once";
         const CControlJudge::OperateVerdict verdict = judge.JudgeOperate();
         EXPECT_EQ(verdict.bSend, c.operate.empty()) << c.what;
-        EXPECT_EQ(verdict.lines, c.operate) << c.what;
-        EXPECT_EQ(judge.CheckDeadline(60'000), Lines{}) << c.what << ": no time-out after the outcome";
+        EXPECT_EQ(Words(verdict.outcomes), c.operate) << c.what;
+        EXPECT_EQ(Words(judge.CheckDeadline(60'000)), Lines{}) << c.what << ": no time-out after the outcome";
     }
 }
 
@@ -71,9 +83,9 @@ TEST(ControlJudgeTest, OperateOutcomesNameTheTrippedPointAndTheStatus)
     CQueltProtocol::BuildControlObjects(block, {6, 1, 500});
     CControlJudge judge;
     judge.OnControlSent(fc::OPERATE, 9, block, 18, 0);
-    EXPECT_EQ(judge.TakeEcho(Echo(0xC9, block, 0, 4), false), "遥控执行失败 ! 点号=6 分 状态=4");
+    EXPECT_EQ(Words(judge.TakeEcho(Echo(0xC9, block, 0, 4), false)), "遥控执行失败 ! 点号=6 分 状态=4");
     judge.OnControlSent(fc::OPERATE, 10, block, 18, 0);
-    EXPECT_EQ(judge.TakeEcho(Echo(0xCA, block, 0, 0), false), "遥控执行成功 ! 点号=6 分");
+    EXPECT_EQ(Words(judge.TakeEcho(Echo(0xCA, block, 0, 0), false)), "遥控执行成功 ! 点号=6 分");
 }
 
 TEST(ControlJudgeTest, SilenceIsOneTimeOutAfterFifteenSecondsOrWhenItCanNoLongerBeAnswered)
@@ -84,28 +96,28 @@ TEST(ControlJudgeTest, SilenceIsOneTimeOutAfterFifteenSecondsOrWhenItCanNoLonger
     CQueltProtocol::BuildControlObjects(operate6, {6, 1, 0});
     CControlJudge judge;
     judge.OnControlSent(fc::SELECT, 3, select5, 18, 1'000);
-    EXPECT_EQ(judge.CheckDeadline(15'999), Lines{});
-    EXPECT_EQ(judge.CheckDeadline(16'000), Lines{"遥控选点超时 ! 点号=5 合"});
-    EXPECT_EQ(judge.CheckDeadline(30'000), Lines{}) << "once";
+    EXPECT_EQ(Words(judge.CheckDeadline(15'999)), Lines{});
+    EXPECT_EQ(Words(judge.CheckDeadline(16'000)), Lines{"遥控选点超时 ! 点号=5 合"});
+    EXPECT_EQ(Words(judge.CheckDeadline(30'000)), Lines{}) << "once";
     EXPECT_FALSE(judge.IsEcho(Echo(0xC3, select5, 0, 0))) << "a late answer tells nothing more";
 
     // The operate behind a select without an answer: the select's outcome comes first.
     judge.OnControlSent(fc::SELECT, 4, select5, 18, 20'000);
     const CControlJudge::OperateVerdict verdict = judge.JudgeOperate();
     EXPECT_FALSE(verdict.bSend);
-    EXPECT_EQ(verdict.lines, (Lines{"遥控选点超时 ! 点号=5 合", "遥控选点无返校, 遥控执行已取消 ! 点号=5 合"}));
+    EXPECT_EQ(Words(verdict.outcomes), (Lines{"遥控选点超时 ! 点号=5 合", "遥控选点无返校, 遥控执行已取消 ! 点号=5 合"}));
 
     // The next control ends the wait for the one before, which is told first.
     judge.OnControlSent(fc::OPERATE, 5, select5, 18, 40'000);
-    EXPECT_EQ(judge.OnControlSent(fc::OPERATE, 6, operate6, 18, 41'000), Lines{"遥控执行超时 ! 点号=5 合"});
+    EXPECT_EQ(Words(judge.OnControlSent(fc::OPERATE, 6, operate6, 18, 41'000)), Lines{"遥控执行超时 ! 点号=5 合"});
     // So does the sequence counter coming round to the control's.
     for (std::uint8_t bySeq = 7; bySeq < 16; ++bySeq)
-        EXPECT_EQ(judge.OnRequestSent(bySeq), Lines{});
-    EXPECT_EQ(judge.OnRequestSent(6), Lines{"遥控执行超时 ! 点号=6 分"});
+        EXPECT_EQ(Words(judge.OnRequestSent(bySeq)), Lines{});
+    EXPECT_EQ(Words(judge.OnRequestSent(6)), Lines{"遥控执行超时 ! 点号=6 分"});
     // And a line that is gone.
     judge.OnControlSent(fc::SELECT, 7, select5, 18, 50'000);
-    EXPECT_EQ(judge.Abandon(), Lines{"遥控选点超时 ! 点号=5 合"});
-    EXPECT_EQ(judge.Abandon(), Lines{});
+    EXPECT_EQ(Words(judge.Abandon()), Lines{"遥控选点超时 ! 点号=5 合"});
+    EXPECT_EQ(Words(judge.Abandon()), Lines{});
 }
 
 TEST(ControlJudgeTest, ALateEchoIsTheControlsOwnSequenceAndBlock)

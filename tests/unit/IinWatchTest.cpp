@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "monitor/EventWording.h"
 #include "monitor/RequestText.h"
 #include "dnp3/IinWatch.h"
 #include "support/Hex.h"
@@ -29,8 +30,12 @@ TEST(IinWatchTest, EachIndicationIsSaidWhenItAppearsAndAgainOnlyAfterItCleared)
         {0x10, 0x00, true, {"RTU请求对时(IIN1.4): 读 30.5"}},  // still unset on the way back to manual
     };
     int nStep = 0;
-    for (const auto& s : steps)
-        EXPECT_EQ(watch.OnResponse(s.byIin1, s.byIin2, "读 30.5", s.bManual), s.lines) << "step " << nStep++;
+    for (const auto& s : steps) {
+        std::vector<std::string> lines;
+        for (const int nBit : watch.OnResponse(s.byIin1, s.byIin2, s.bManual))
+            lines.push_back(AlarmText(ev::Indication{nBit, FromHex("C0 01 1E 05 06")}));
+        EXPECT_EQ(lines, s.lines) << "step " << nStep++;
+    }
 }
 
 TEST(IinWatchTest, RequestsAreNamedAsTheOperatorKnowsThem)

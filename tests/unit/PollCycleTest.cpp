@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <variant>
+
 #include "commands/CommandQueue.h"
 #include "commands/CommandTable.h"
+#include "core/EngineEvents.h"
 #include "core/Config.h"
 #include "core/EngineStatus.h"
 #include "core/ResponseList.h"
@@ -426,6 +429,29 @@ TEST_F(PollCycleTest, SilentRtuGivesThreeLinkAlarmsThenOneApplicationAlarmAndRec
     ASSERT_GE(requests.size(), 1u);
     EXPECT_EQ(requests.front().substr(0, 5), "01 3C");
     EXPECT_TRUE(g_AlarmLog.Texts().empty());
+}
+
+// The engine's own way out: typed events, for any listener, in the order they happened.
+TEST_F(PollCycleTest, AListenerHearsTheEngineInTypedEvents)
+{
+    struct Recorder : IEngineListener {
+        std::vector<std::string> Heard;
+        void OnEngineEvent(const EngineEvent& event) override
+        {
+            if (const auto* pLink = std::get_if<ev::LinkFailed>(&event))
+                Heard.push_back(pLink->bRefused ? "link refused" : "link failed");
+            else if (std::holds_alternative<ev::AppFailed>(event))
+                Heard.push_back("application failed");
+        }
+    } recorder;
+    g_nAskMode = ASK_AUTO;
+    RunUntilRequests(11);
+    AddEngineListener(&recorder);
+    m_bRtuAlive = false;
+    RunFor(60);
+    RemoveEngineListener(&recorder);
+    EXPECT_EQ(recorder.Heard, (std::vector<std::string>{"link failed", "link failed", "link failed",
+                                                        "application failed"}));
 }
 
 TEST_F(PollCycleTest, StatusBoardCountsTheExchangesAndFollowsTheRtu)

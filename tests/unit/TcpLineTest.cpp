@@ -9,6 +9,7 @@
 #include "channel/TcpLine.h"
 #include "core/Clock.h"
 #include "core/AlarmLog.h"
+#include "monitor/EventWording.h"
 
 TEST(TcpEndpointTest, DevicesNameHostAndPort)
 {
@@ -92,6 +93,7 @@ bool MaintainUntilOpen(CTcpLine& line)
 TEST(TcpLineTest, RetriesBackOffAndAConnectionThatLivedAMinuteStartsThemAgain)
 {
     ScopedFakeClock clock;
+    InstallEventWording();
     g_AlarmLog.Clear();
     Listener rtu;
     CTcpLine line({"127.0.0.1", rtu.nPort});
@@ -137,6 +139,7 @@ TEST(TcpLineTest, RetriesBackOffAndAConnectionThatLivedAMinuteStartsThemAgain)
     line.Drop("test");
     EXPECT_FALSE(line.IsOpen());
     EXPECT_FALSE(line.Write(frame, 4, 0, nWritten)) << "nothing is taken while not connected";
+    ASSERT_FALSE(g_AlarmLog.Texts().empty());
     EXPECT_EQ(g_AlarmLog.Texts().back(), "TCP 连接断开: test");
     g_AlarmLog.Clear();
 }
