@@ -27,6 +27,10 @@ import time
 CLK_TCK = os.sysconf("SC_CLK_TCK")
 
 
+class RunFailed(Exception):
+    pass
+
+
 def cpu_ticks(path):
     with open(path) as f:
         fields = f.read().rsplit(")", 1)[1].split()
@@ -34,20 +38,35 @@ def cpu_ticks(path):
 
 
 def start_display(work):
+    """A private X display with openbox on it, once both answer; RunFailed when they do not."""
     fd_r, fd_w = os.pipe()
+    xvfb_log = open(os.path.join(work, "xvfb.log"), "w")
     xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(fd_w), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-                            pass_fds=[fd_w], stderr=subprocess.DEVNULL)
+                            pass_fds=[fd_w], stderr=xvfb_log)
     os.close(fd_w)
-    display = ":" + os.read(fd_r, 16).decode().strip()
+    number = b""
+    while not number.endswith(b"\n"):  # Xvfb writes it once it takes connections
+        chunk = os.read(fd_r, 16)
+        if not chunk:
+            break
+        number += chunk
     os.close(fd_r)
+    xvfb_log.close()
+    if not number.strip():
+        xvfb.wait()
+        raise RunFailed("Xvfb did not start: " + open(os.path.join(work, "xvfb.log")).read().strip())
+    display = ":" + number.decode().strip()
     ready = os.path.join(work, "wm-ready")
     wm = subprocess.Popen(["openbox", "--startup", "touch " + ready], env=dict(os.environ, DISPLAY=display),
                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    for _ in range(100):
+    for _ in range(300):
         if os.path.exists(ready):
-            break
+            return display, [wm, xvfb]
         time.sleep(0.1)
-    return display, [wm, xvfb]
+    for p in (wm, xvfb):
+        p.terminate()
+        p.wait()
+    raise RunFailed("openbox did not start within 30 s on " + display)
 
 
 class Relay(threading.Thread):
@@ -86,14 +105,18 @@ def xdo(display, *args):
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
-def window_of(display, title):
-    for _ in range(300):
-        out = subprocess.run(["xdotool", "search", "--name", title], env=dict(os.environ, DISPLAY=display),
-                             capture_output=True, text=True).stdout.split()
+def window_of(display, title, quelt):
+    """The window's id once it is mapped; RunFailed, saying why, if Quelt ends first or it
+    never comes."""
+    for _ in range(600):
+        out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", title],
+                             env=dict(os.environ, DISPLAY=display), capture_output=True, text=True).stdout.split()
         if out:
             return out[0]
+        if quelt.poll() is not None:
+            raise RunFailed(f"quelt ended with status {quelt.returncode} before its window {title!r} came")
         time.sleep(0.1)
-    sys.exit("no window " + title)
+    raise RunFailed(f"no window {title!r} within 60 s")
 
 
 def measure(quelt_pid, seconds):
@@ -108,7 +131,7 @@ def measure(quelt_pid, seconds):
 
 def run(build, seconds, streaming, record):
     work = tempfile.mkdtemp()
-    display, helpers = start_display(work)
+    display, helpers = start_display(work)  # RunFailed: nothing else started yet
     com1_m, com1_s = os.openpty()
     com2_m, com2_s = os.openpty()
     threads, procs = [], []
@@ -123,12 +146,13 @@ def run(build, seconds, streaming, record):
     for t in threads:
         t.start()
     quelt = None
+    quelt_log = open(os.path.join(work, "quelt.log"), "w+")
     try:
         recording = ["--record", os.path.join(work, "line.pcapng")] if record else []
         quelt = subprocess.Popen([os.path.join(build, "quelt"), "--com1", os.ttyname(com1_s), "--com2",
                                   os.ttyname(com2_s)] + recording, env=dict(os.environ, DISPLAY=display),
-                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        window_of(display, "Quelt DNP3")
+                                 stdout=subprocess.DEVNULL, stderr=quelt_log)
+        window_of(display, "Quelt DNP3", quelt)
         time.sleep(2)
         xdo(display, "mousemove", "159", "31", "click", "1")  # 信息窗口
         time.sleep(0.5)
@@ -138,7 +162,7 @@ def run(build, seconds, streaming, record):
             xdo(display, "mousemove", "35", "31", "click", "1")  # 参数设置
             time.sleep(0.5)
             xdo(display, "mousemove", "60", "101", "click", "1")  # 运行参数
-            dialog = window_of(display, "运行参数")
+            dialog = window_of(display, "运行参数", quelt)
             time.sleep(0.5)
             xdo(display, "mousemove", "--window", dialog, "31", "32", "click", "1")  # 自动问答
             xdo(display, "mousemove", "--window", dialog, "61", "207", "click", "1")  # 确认
@@ -148,16 +172,27 @@ def run(build, seconds, streaming, record):
             xdo(display, "mousemove", "183", "125", "click", "1")  # 告警窗口
             xdo(display, "mousemove", "700", "700")
         time.sleep(8)  # start-up sequence, windows drawn
+        if quelt.poll() is not None:
+            raise RunFailed(f"quelt ended with status {quelt.returncode}")
         result = measure(quelt.pid, seconds)
+    except RunFailed as failure:
+        quelt_log.seek(0)
+        said = quelt_log.read().strip().splitlines()[-5:]
+        raise RunFailed(str(failure) + "".join("\n    quelt: " + line for line in said)) from None
     finally:  # a run that fails leaves nothing behind
         if quelt is not None:
             quelt.terminate()
             quelt.wait()
         for t in threads:
             t.stop = True
+        for t in threads:
+            t.join()
         for p in procs + helpers:
             p.terminate()
             p.wait()
+        for fd in (com1_m, com1_s, com2_m, com2_s) + ((rtu_m, rtu_s) if streaming else ()):
+            os.close(fd)
+        quelt_log.close()
     return result
 
 
@@ -166,10 +201,17 @@ def main():
     parser.add_argument("--seconds", type=float, default=60)
     parser.add_argument("--build", default=os.path.join(os.path.dirname(__file__), "..", "build"))
     args = parser.parse_args()
+    failed = False
     for name, streaming, record in (("silent", False, False), ("streaming", True, False), ("recording", True, True)):
-        process, gui = run(args.build, args.seconds, streaming, record)
+        try:
+            process, gui = run(args.build, args.seconds, streaming, record)
+        except RunFailed as failure:  # said, and the next case still runs
+            print(f"{name:10s} FAILED: {failure}", flush=True)
+            failed = True
+            continue
         print(f"{name:10s} process {process:5.2f} % of a core   GUI thread {gui:5.2f} %", flush=True)
+    return 1 if failed else 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())
