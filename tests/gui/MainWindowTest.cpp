@@ -33,6 +33,11 @@ inline void PrintTo(const QRect& r, std::ostream* os)
 
 namespace {
 
+// The bound of a wait for a window to stand where it was placed: the wait ends as soon as
+// it does. A window manager on a busy machine (a build beside the tests) may take seconds
+// to frame and move a window; the bound only keeps a broken placement from hanging.
+constexpr int kPlacedBoundMs = 30000;
+
 QRect Rect(const WndPos& p) { return {p.x, p.y, p.cx, p.cy}; }
 
 struct Item {
@@ -164,7 +169,7 @@ TEST_F(MainWindowTest, WindowItemsShowHideAndArrangeBelowTheStrip)
                     bAll = bAll && windows[a.items[i].window]->frameGeometry() == Rect(a.items[i].pos);
                 return bAll;
             };
-            ProcessEventsUntil(placed, 5000);
+            ProcessEventsUntil(placed, kPlacedBoundMs);
             EXPECT_EQ(dlg.frameGeometry(), QRect(0, 0, W, kStripHeight)) << step;
             for (int i = 0; i < a.nCount; ++i)
                 EXPECT_EQ(windows[a.items[i].window]->frameGeometry(), Rect(a.items[i].pos)) << step;
@@ -196,7 +201,7 @@ TEST_F(MainWindowTest, WindowItemsShowHideAndArrangeBelowTheStrip)
         dlg.MenuAction(32780)->trigger();
         const QRect alarm = Rect(ComputeStartupPlacement(W, H).alarm);
         EXPECT_TRUE(WaitUntilFramed({g_wndAlarm}));
-        ProcessEventsUntil([&] { return g_wndAlarm->frameGeometry() == alarm; }, 5000);
+        ProcessEventsUntil([&] { return g_wndAlarm->frameGeometry() == alarm; }, kPlacedBoundMs);
         EXPECT_EQ(g_wndAlarm->frameGeometry(), alarm);
         EXPECT_TRUE(g_wndAlarm->isVisible());
         EXPECT_TRUE(dlg.MenuAction(32780)->isChecked());
@@ -208,13 +213,13 @@ TEST_F(MainWindowTest, WindowItemsShowHideAndArrangeBelowTheStrip)
         if (UnderWindowManager() || QGuiApplication::platformName() != QStringLiteral("xcb")) {
             const QRect larger(W / 4, H / 3, W / 2, H / 3);
             g_wndAlarm->setGeometry(larger);
-            ProcessEventsUntil([&] { return g_wndAlarm->geometry() == larger; }, 5000);
+            ProcessEventsUntil([&] { return g_wndAlarm->geometry() == larger; }, kPlacedBoundMs);
             dlg.MenuAction(32780)->trigger();
             EXPECT_FALSE(g_wndAlarm->isVisible());
             EXPECT_FALSE(dlg.MenuAction(32780)->isChecked());
-            ProcessEventsUntil([&] { return !g_wndAlarm->windowHandle()->isExposed(); }, 5000);  // gone from the screen
+            ProcessEventsUntil([&] { return !g_wndAlarm->windowHandle()->isExposed(); }, kPlacedBoundMs);  // gone from the screen
             dlg.MenuAction(32780)->trigger();
-            ProcessEventsUntil([&] { return IsFramed(g_wndAlarm) && g_wndAlarm->geometry() == larger; }, 20000);
+            ProcessEventsUntil([&] { return IsFramed(g_wndAlarm) && g_wndAlarm->geometry() == larger; }, kPlacedBoundMs);
             EXPECT_EQ(g_wndAlarm->geometry(), larger);
         }
         dlg.MenuAction(32780)->trigger();
