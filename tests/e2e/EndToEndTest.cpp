@@ -466,11 +466,23 @@ TEST_F(FaultyLineTest, EveryFifthFrameOfTheMasterLostEachEventIsListedOnce)
     EXPECT_GE(CountRtuLog("frame from the master lost"), 5);
 }
 
-// The channel dialog's port change, twenty times while the master polls at 9600 bit/s:
-// no deadlock, and polling resumes each time the engine is back on the RTU's line.
-// The line's settings change under the channel lock while the poll thread writes frames
-// (TSan watches), and the engine's write time-out follows the speed the port now has.
-TEST_F(EndToEndTest, LineSpeedChangedWhileFramesGoOutIsTakenByThePortAndItsWrites)
+namespace {
+
+int RequestsHandled(CSimRunner& rtu)
+{
+    return rtu.With([](COutstation& outstation) { return outstation.RequestsHandled(); });
+}
+
+}  // namespace
+
+// The channel dialog's changes while the master polls in automatic mode every second at
+// 9600 bit/s against a paced RTU.
+class LineChangeTest : public EndToEndTest {
+protected:
+    ChannelWords PollEverySecondAt9600();
+};
+
+ChannelWords LineChangeTest::PollEverySecondAt9600()
 {
     g_nAskMode = ASK_AUTO;
     g_nScanPeriod = 1;
@@ -481,8 +493,15 @@ TEST_F(EndToEndTest, LineSpeedChangedWhileFramesGoOutIsTakenByThePortAndItsWrite
     words.nBaudRate = 9600;
     ApplyChannelWords(words);
     Start(options);
-    const auto handled = [this] { return m_pRtu->With([](COutstation& rtu) { return rtu.RequestsHandled(); }); };
-    ASSERT_TRUE(RunUntil([&] { return handled() >= 3; }, 30));
+    EXPECT_TRUE(RunUntil([this] { return RequestsHandled(*m_pRtu) >= 3; }, 30));
+    return words;
+}
+
+// The line's settings change under the channel lock while the poll thread writes frames
+// (TSan watches), and the engine's write time-out follows the speed the port now has.
+TEST_F(LineChangeTest, LineSpeedChangedWhileFramesGoOutIsTakenByThePortAndItsWrites)
+{
+    ChannelWords words = PollEverySecondAt9600();
     for (int i = 0; i < 10; ++i) {
         words.nBaudRate = words.nBaudRate == 9600 ? 4800 : 9600;
         ApplyChannelWords(words);
@@ -490,31 +509,23 @@ TEST_F(EndToEndTest, LineSpeedChangedWhileFramesGoOutIsTakenByThePortAndItsWrite
             std::lock_guard lock(g_csChannel);
             EXPECT_EQ(g_Channels.pChannel[COM2]->WriteMsPerOctet(), 19200 / words.nBaudRate) << "round " << i;
         }
-        const int nBefore = handled();
-        ASSERT_TRUE(RunUntil([&] { return handled() > nBefore; }, 20)) << "round " << i;
+        const int nBefore = RequestsHandled(*m_pRtu);
+        ASSERT_TRUE(RunUntil([&] { return RequestsHandled(*m_pRtu) > nBefore; }, 20)) << "round " << i;
     }
 }
 
-TEST_F(EndToEndTest, PortChangedTwentyTimesWhilePollingNeverStallsThePollThread)
+// The channel dialog's port change, twenty times while the master polls at 9600 bit/s:
+// no deadlock, and polling resumes each time the engine is back on the RTU's line.
+TEST_F(LineChangeTest, PortChangedTwentyTimesWhilePollingNeverStallsThePollThread)
 {
-    g_nAskMode = ASK_AUTO;
-    g_nScanPeriod = 1;
-    SimOptions options = QuietRtu();
-    options.bPace = true;
-    options.nBaudRate = 9600;
-    ChannelWords words = CurrentChannelWords();
-    words.nBaudRate = 9600;
-    ApplyChannelWords(words);
-    Start(options);
-    ASSERT_TRUE(RunUntil([this] { return m_pRtu->With([](COutstation& rtu) { return rtu.RequestsHandled(); }) >= 3; }, 30));
+    ChannelWords words = PollEverySecondAt9600();
     for (int i = 0; i < 20; ++i) {
         words.nComPort = words.nComPort == COM2 ? COM1 : COM2;
         ApplyChannelWords(words);  // the GUI thread takes the channel lock while the poll thread runs
         if (words.nComPort != COM2)
             continue;
-        const int nBefore = m_pRtu->With([](COutstation& rtu) { return rtu.RequestsHandled(); });
-        ASSERT_TRUE(RunUntil([&] { return m_pRtu->With([](COutstation& rtu) { return rtu.RequestsHandled(); }) > nBefore; }, 20))
-            << "round " << i;
+        const int nBefore = RequestsHandled(*m_pRtu);
+        ASSERT_TRUE(RunUntil([&] { return RequestsHandled(*m_pRtu) > nBefore; }, 20)) << "round " << i;
     }
     EXPECT_TRUE(g_Channels.PollThread.joinable());
     EXPECT_TRUE(m_MessageBoxes.empty());
