@@ -11,7 +11,7 @@ CQueltApp theApp;
 bool CQueltApp::InitInstance(IQueltShell& shell)
 {
     // The locks exist from static initialisation on.
-    ResetCommandQueue();
+    CommandQueue().Reset();
     int W = 0;
     int H = 0;
     shell.DesktopSize(W, H);

@@ -27,7 +27,7 @@ void InitialiseRunState()
         g_nAskMode = ASK_AUTO;
     g_nTimeFormat = g_nStartupTimeFormat.load();
     SetPointCounts();
-    ResetCtrlCommand();
+    CommandQueue().ResetLastControl();
     StartLineTap();
     if (!StartupRecording().Path.empty()) {
         std::string reason;

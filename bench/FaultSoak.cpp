@@ -179,8 +179,8 @@ int main(int argc, char* argv[])
     SetTraceHandler([](const std::string&) {});
     SetMessageBoxHandler([](const std::string& text) { std::fprintf(stderr, "box: %s\n", text.c_str()); });
     SetConfigDefaults();
-    ResetCommandQueue();
-    ResetCtrlCommand();
+    CommandQueue().Reset();
+    CommandQueue().ResetLastControl();
     g_nAskMode = ASK_AUTO;
     g_nBaudRate = options.nBaudRate;
     CDemoRtu line;  // COM2 to the RTU, COM1 to a silent line
@@ -232,7 +232,7 @@ int main(int argc, char* argv[])
             if (bControlDue && tInMinute >= std::chrono::seconds(20)) {
                 bControlDue = false;
                 g_nAskMode = ASK_MANUAL;
-                QueueManualCommand(*FindMenuCommand(kSelectAndExecute), ManualChoice{});
+                CommandQueue().Queue(*FindMenuCommand(kSelectAndExecute), ManualChoice{});
             }
             if (g_nAskMode == ASK_MANUAL && tInMinute >= std::chrono::seconds(23) &&
                 (alarms.nControlsEnded > nControlsEndedBefore || tInMinute >= std::chrono::seconds(45)))

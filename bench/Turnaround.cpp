@@ -131,7 +131,7 @@ int main(int argc, char* argv[])
     SetTraceHandler([](const std::string&) {});
     SetConfigDefaults();
     InstallEventWording();
-    ResetCommandQueue();
+    CommandQueue().Reset();
     g_nAskMode = ASK_MANUAL;
     g_nBaudRate = kBaud;
 
@@ -156,10 +156,10 @@ int main(int argc, char* argv[])
     // One run of 200 reads lasts far longer than the scan period: the queue never waits.
     ManualChoice choice;
     choice.nRunTimes = 0;
-    QueueManualCommand(*FindMenuCommand(32791), choice);
+    CommandQueue().Queue(*FindMenuCommand(32791), choice);
     choice.nQueueMode = 1;
     for (int i = 1; i < 200; ++i)
-        QueueManualCommand(*FindMenuCommand(32791), choice);
+        CommandQueue().Queue(*FindMenuCommand(32791), choice);
     CQueltHandler handler;
     const std::vector<std::string> tasksBefore = Tasks();
     CreateChannels();

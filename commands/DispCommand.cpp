@@ -54,7 +54,7 @@ void CDispCommand::showEvent(QShowEvent* pEvent)
 {
     m_pRunTimes->setText(QString::number(m_nRunTimes));
     m_listCmd->clear();
-    for (const CommandItem& item : CommandQueueSnapshot())
+    for (const CommandItem& item : CommandQueue().Entries())
         m_listCmd->addItem(QString::fromStdString(DescribeCommand(item)));
     const int nCount = m_listCmd->count();
     m_listCmd->setCurrentRow(nCount - 1);  // none with an empty queue
@@ -74,7 +74,7 @@ void CDispCommand::OnDeleteCommand()
     if (pSelected == nullptr || !pSelected->isSelected())
         return;
     const int nSelected = m_listCmd->row(pSelected);
-    const int nLeft = DeleteCommand(nSelected);
+    const int nLeft = CommandQueue().Delete(nSelected);
     delete m_listCmd->takeItem(nSelected);
     if (nLeft == 0)
         EnableDeleteButtons(false);
@@ -87,7 +87,7 @@ void CDispCommand::OnDeleteAll()
     if (m_listCmd->count() == 0)
         return;
     m_listCmd->clear();
-    DeleteAllCommands();
+    CommandQueue().DeleteAll();
     EnableDeleteButtons(false);
 }
 
@@ -96,7 +96,7 @@ void CDispCommand::accept()
     int nRunTimes = 0;
     if (!ReadIntegerControl(m_pRunTimes, kRunTimesField, nRunTimes))
         return;
-    const std::vector<CommandItem> queue = CommandQueueSnapshot();
+    const std::vector<CommandItem> queue = CommandQueue().Entries();
     const std::string question = ControlRunQuestion(queue, false, HoldsControl(queue), nRunTimes);
     if (!question.empty() && !ConfirmControls(m_pRunTimes, QString::fromStdString(question)))
         return;  // nothing taken over

@@ -117,7 +117,7 @@ void CQueltCmd::accept()
     // A breaker never moves by surprise: controls already queued run again when a command
     // is added, and a run count of 0 runs them endlessly.
     const int nQueueMode = std::max(m_pQueueMode->checkedId(), 0);
-    const std::string question = ControlRunQuestion(CommandQueueSnapshot(), nQueueMode == 1, m_bCtrlFields != 0, nRunTimes);
+    const std::string question = ControlRunQuestion(CommandQueue().Entries(), nQueueMode == 1, m_bCtrlFields != 0, nRunTimes);
     if (!question.empty() && !ConfirmControls(m_pRunTimes, QString::fromStdString(question)))
         return;  // nothing taken over
     m_nPointIdx = nPoint;

@@ -74,6 +74,12 @@ struct Indication {
     int nBit = 0;
     std::vector<std::uint8_t> Request;
 };
+// A select or operate went out with this block (the dialogs preset the last one).
+struct ControlSent {
+    int nPoint = 0;
+    bool bTrip = false;
+    std::int32_t lOnTimeMs = 0;
+};
 // The one outcome of a select or operate: its block (as sent), and how it ended.
 struct ControlOutcome {
     enum class Result { SUCCEEDED, FAILED_STATUS, MISMATCH, REFUSED_BY_IIN, TIMED_OUT, OPERATE_CANCELLED };
@@ -93,7 +99,7 @@ using EngineEvent =
     std::variant<ev::PortNotOpened, ev::TcpConnected, ev::TcpConnectFailed, ev::TcpLost, ev::FrameSent,
                  ev::OctetsReceived, ev::ReceivedFrameEnded, ev::ReceiveFailed, ev::OtherStation,
                  ev::ReceiveOverflow, ev::LinkFailed, ev::RequestTooLong, ev::SegmentsDropped, ev::ResponseDropped,
-                 ev::AppFailed, ev::DelayMeasured, ev::Indication, ev::ControlOutcome>;
+                 ev::AppFailed, ev::DelayMeasured, ev::Indication, ev::ControlSent, ev::ControlOutcome>;
 
 class IEngineListener {
 public:

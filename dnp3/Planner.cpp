@@ -102,20 +102,15 @@ void CPlanner::PlanManual(std::int64_t nNowMs, int nScanPeriod)
 {
     if (HasRequests() || !ScanDue(nNowMs, nScanPeriod))
         return;
-    // The operator changes the queue under the same lock: never a half-written entry.
-    std::lock_guard lock(g_csChannel);
-    if (g_bCmdLoop == 0 && g_nRunCount <= 0)
+    const std::optional<std::vector<CommandItem>> run = CommandQueue().TakeRun();
+    if (!run)
         return;
-    const int nCount = std::clamp(g_nCmdCount, 0, kMaxCommands);
-    for (int i = 0; i < nCount; ++i) {
-        const CommandItem& entry = g_CmdItems[i];
+    for (const CommandItem& entry : *run) {
         RequestItem item{entry.byFunc, entry.byGroup, entry.byVar};
         if (IsControlEntry(entry))
             item.control = {entry.nPoint, entry.nCloseTrip, entry.lRelayTime};
         m_listPoll.push_back(item);
     }
-    if (g_bCmdLoop == 0)
-        --g_nRunCount;
 }
 
 void CPlanner::Restart()

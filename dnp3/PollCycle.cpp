@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "commands/CommandQueue.h"
 #include "core/Clock.h"
 #include "core/Config.h"
 #include "core/EngineStatus.h"
@@ -231,7 +230,7 @@ int CQueltProtocol::DispatchRequest(const RequestItem& item)
         control[1] = item.byVar;
         nResult = item.byFunc == fc::SELECT ? SendSelect(control, n) : SendOperate(control, n);
         if (nResult == 0)  // the dialogs preset the last control sent
-            NoteControlSent(item.control.nPoint, item.control.nCloseTrip, item.control.lRelayMs);
+            ReportEvent(ev::ControlSent{item.control.nPoint, item.control.nCloseTrip != 0, item.control.lRelayMs});
         break;
     }
     case fc::IMMED_FREEZE:

@@ -123,7 +123,7 @@ TEST_P(ControlTest, SelectAndExecute)
     choice.nPoint = 5;
     choice.nCloseTrip = 0;
     choice.lRelayMs = 1000;
-    QueueManualCommand(*FindMenuCommand(32817), choice);
+    CommandQueue().Queue(*FindMenuCommand(32817), choice);
     Start(options);
     // Nobody sets the RTU's clock in manual mode: it asks for the time with its first
     // answer. Then each control's outcome, in the order they went out.
@@ -152,13 +152,12 @@ TEST_F(EndToEndTest, ManualRunCountTwoSendsExactlyTwoRuns)
 {
     ManualChoice choice;
     choice.nRunTimes = 2;
-    QueueManualCommand(*FindMenuCommand(32796), choice);  // analog inputs
+    CommandQueue().Queue(*FindMenuCommand(32796), choice);  // analog inputs
     Start(QuietRtu());
     ASSERT_TRUE(RunUntil([this] { return CountRtuLog("read 30.2") >= 2; }, 30));
     RunFor(7000);  // two more scan periods: nothing more comes
     EXPECT_EQ(CountRtuLog("read 30.2"), 2);
-    std::lock_guard lock(g_csChannel);  // the poll thread counts the runs under it
-    EXPECT_EQ(g_nRunCount, 0);
+    EXPECT_EQ(CommandQueue().RunCount(), 0);
 }
 
 TEST_F(EndToEndTest, SilenceFailsTheLinkThriceThenTheApplicationOnceAndTheMasterRecovers)
@@ -251,7 +250,7 @@ TEST_F(EndToEndTest, LateRepliesFailTheLinkWaitAndAreStillDecoded)
 {
     SimOptions options = QuietRtu();
     options.nReplyDelayMs = 5000;  // past the master's wait of more than 3 whole seconds
-    QueueManualCommand(*FindMenuCommand(32796), ManualChoice{});  // analog inputs, once
+    CommandQueue().Queue(*FindMenuCommand(32796), ManualChoice{});  // analog inputs, once
     Start(options);
     ASSERT_TRUE(RunUntil([this] { return CountAlarms(kLinkFailure) >= 1; }, 30));
     EXPECT_NE(m_RecvText.find("Receiving TimeOut !"), std::string::npos);
@@ -318,7 +317,7 @@ TEST_P(QueuedControlsAcrossARestart, EachGoesToItsOwnPointWithOneOutcome)
     for (const auto& c : controls) {
         choice.nPoint = c.nPoint;
         choice.nCloseTrip = c.nCloseTrip;
-        QueueManualCommand(*FindMenuCommand(32817), choice);  // select and execute
+        CommandQueue().Queue(*FindMenuCommand(32817), choice);  // select and execute
         choice.nQueueMode = 1;
     }
     Start(options);

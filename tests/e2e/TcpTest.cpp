@@ -126,7 +126,7 @@ TEST_F(TcpTest, ConnectsRunsTheStartupPollsAndASelectAndExecute)
         rtu.Database().SetBinary(5, 0, rtu.RtuTime());
         return 0;
     });
-    QueueManualCommand(*FindMenuCommand(32817), choice);
+    CommandQueue().Queue(*FindMenuCommand(32817), choice);
     ASSERT_TRUE(RunUntil([this] { return CountAlarms("遥控执行成功 ! 点号=5 合") == 1; }, 30));
     EXPECT_EQ(CountAlarms("遥控选点成功 ! 点号=5 合"), 1);
     EXPECT_EQ(m_pRtu->With([](COutstation& rtu) { return rtu.Database().Yx(5); }), 1);

@@ -214,7 +214,7 @@ TEST_F(AnalysisWindowTest, ASelectAndExecuteIsListedWithEachEchoAnsweringItsRequ
         ManualChoice choice;
         choice.nPoint = 5;
         choice.lRelayMs = 500;
-        QueueManualCommand(*FindMenuCommand(32817), choice);  // 遥控(选点并执行)命令, once
+        CommandQueue().Queue(*FindMenuCommand(32817), choice);  // 遥控(选点并执行)命令, once
         ASSERT_TRUE(ProcessEventsUntil(
             [&] {
                 const int nOperate = RowOf(model, "执行 12.1×1");

@@ -46,8 +46,8 @@ struct QueueState {
 
 QueueState State()
 {
-    std::lock_guard lock(g_csChannel);
-    return {g_nCmdCount, g_nRunCount, g_bCmdLoop};
+    return {static_cast<int>(CommandQueue().Entries().size()), CommandQueue().RunCount(),
+            CommandQueue().RunsEndlessly() ? 1 : 0};
 }
 
 void PrintTo(const QueueState& s, std::ostream* os)
@@ -75,11 +75,12 @@ TEST_F(ManualCommandTest, ReplaceAddAndAFullQueue)
             Click(cmd, 1);
         }));
         EXPECT_EQ(State(), (QueueState{1, 3, 0}));
-        EXPECT_EQ((std::tuple{g_CmdItems[0].byFunc, g_CmdItems[0].byGroup, g_CmdItems[0].byVar}), (std::tuple{1, 60, 2}));
+        const CommandItem first = CommandQueue().Entries()[0];
+        EXPECT_EQ((std::tuple{first.byFunc, first.byGroup, first.byVar}), (std::tuple{1, 60, 2}));
 
         Queue(dlg, 32796, 1, "0");  // add, endless
         EXPECT_EQ(State(), (QueueState{2, 0, 1}));
-        EXPECT_EQ(g_CmdItems[1].byGroup, 30);
+        EXPECT_EQ(CommandQueue().Entries()[1].byGroup, 30);
 
         EXPECT_TRUE(WithModalDialog<CQueltCmd>(dlg.MenuAction(32792), [](CQueltCmd& cmd) { Click(cmd, 2); }));
         EXPECT_EQ(State(), (QueueState{2, 0, 1})) << "cancel changes nothing";
@@ -88,25 +89,26 @@ TEST_F(ManualCommandTest, ReplaceAddAndAFullQueue)
         ManualChoice add;
         add.nQueueMode = 1;
         while (State().nCount < kMaxCommands)
-            QueueManualCommand(*FindMenuCommand(32793), add);
+            CommandQueue().Queue(*FindMenuCommand(32793), add);
         Queue(dlg, 32795, 1, "7");
         EXPECT_EQ(State(), (QueueState{256, 7, 0}));
-        EXPECT_EQ(g_CmdItems[255].byGroup, 60);
+        EXPECT_EQ(CommandQueue().Entries()[255].byGroup, 60);
 
         // Select and execute: added below 200 entries only.
         for (const auto& [nBefore, nAfter] : {std::pair{199, 201}, {200, 200}}) {
-            {
-                std::lock_guard lock(g_csChannel);
-                g_nCmdCount = nBefore;
-            }
+            std::vector<CommandItem> entries = CommandQueue().Entries();
+            entries.resize(nBefore);
+            CommandQueue().Load(entries, 7);
             AskedBox asked;
             Queue(dlg, 32817, 1, "1", &asked);
             EXPECT_EQ(State().nCount, nAfter) << nBefore;
+            if (nAfter > nBefore) {  // the pair: select, then operate
+                EXPECT_EQ(CommandQueue().Entries()[nBefore].byFunc, 3);
+                EXPECT_EQ(CommandQueue().Entries()[nBefore + 1].byFunc, 4);
+            }
             // The second time the queue ends in the first pair, which would run again.
             EXPECT_EQ(asked.text, nBefore == 199 ? "" : "发送队列中已有遥控命令: 点号=0 合, 将再次执行, 确认?");
         }
-        EXPECT_EQ(g_CmdItems[199].byFunc, 3);
-        EXPECT_EQ(g_CmdItems[200].byFunc, 4);
     });
 }
 
@@ -114,12 +116,7 @@ TEST_F(ManualCommandTest, ControlFieldsArePresetAndRangeChecked)
 {
     RunQuelt([&](CQueltDlg& dlg) {
         g_nAskMode = ASK_AUTO;
-        {
-            std::lock_guard lock(g_csChannel);  // as the cycle leaves it after a control entry
-            g_CtrlCmd.m_nPoint = 5;
-            g_CtrlCmd.m_nCloseTrip = 1;
-            g_CtrlCmd.m_lRelayTime = 500;
-        }
+        ReportEvent(ev::ControlSent{5, true, 500});  // as the engine reports a control sent
         EXPECT_TRUE(WithModalDialog<CQueltCmd>(dlg.MenuAction(32808), [](CQueltCmd& cmd) {
             EXPECT_EQ(cmd.windowTitle().toStdString(), "人工命令－遥控执行命令");
             EXPECT_EQ(Find<QLineEdit>(cmd, 1015)->text().toStdString(), "5");
@@ -160,7 +157,7 @@ TEST_F(ManualCommandTest, ControlFieldsArePresetAndRangeChecked)
         }));
         EXPECT_TRUE(m_MessageBoxes.empty());
         EXPECT_EQ(State(), (QueueState{1, 2, 0}));
-        const CommandItem& select = g_CmdItems[0];
+        const CommandItem select = CommandQueue().Entries()[0];
         EXPECT_EQ((std::tuple{select.byFunc, select.nPoint, select.nCloseTrip, select.lRelayTime}),
                   (std::tuple{3, 1024, 0, 60000}));
     });
@@ -222,7 +219,7 @@ TEST_F(ManualCommandOnTheLineTest, SelectAcceptedAndOperateRefusedAreReportedAsS
         choice.nRunTimes = 3;
         choice.nPoint = 5;
         choice.lRelayMs = 500;
-        QueueManualCommand(*FindMenuCommand(32817), choice);  // select and execute, three runs
+        CommandQueue().Queue(*FindMenuCommand(32817), choice);  // select and execute, three runs
         ProcessEventsUntil([&] { return g_wndAlarm->m_AlarmList->count() >= 7; }, 30000);
         ProcessEventsUntil([] { return false; }, 1500);  // nothing more may follow
         for (int i = 0; i < g_wndAlarm->m_AlarmList->count(); ++i)
@@ -286,7 +283,7 @@ TEST_F(ManualCommandTest, AddingACommandToQueuedControlsNamesThemAndAsksFirst)
     RunQuelt([&](CQueltDlg& dlg) {
         ManualChoice choice;
         choice.nPoint = 5;
-        QueueManualCommand(*FindMenuCommand(32817), choice);  // select and execute, point 5 close
+        CommandQueue().Queue(*FindMenuCommand(32817), choice);  // select and execute, point 5 close
         // A read added runs the control again: "否" (the default) keeps the dialog open and
         // the queue as it was; "是" adds the read.
         for (const char* answer : {"否", "是"}) {

@@ -32,13 +32,12 @@ void Add(int nId, int nRunTimes = 1)
     choice.nRunTimes = nRunTimes;
     choice.nPoint = 12;
     choice.nCloseTrip = 1;
-    QueueManualCommand(*FindMenuCommand(nId), choice);
+    CommandQueue().Queue(*FindMenuCommand(nId), choice);
 }
 
 std::pair<int, int> RunState()
 {
-    std::lock_guard lock(g_csChannel);
-    return {g_nRunCount, g_bCmdLoop};
+    return {CommandQueue().RunCount(), CommandQueue().RunsEndlessly() ? 1 : 0};
 }
 
 }  // namespace
@@ -82,14 +81,14 @@ TEST_F(SendQueueTest, EmptyQueueAndThreeEntries)
             queue.m_listCmd->setCurrentRow(1);
             Click(queue, 1009);
             EXPECT_EQ(Lines(queue), (QStringList{QStringLiteral("召唤Class 1数据(60.2)"), QStringLiteral("延时测量(52.1)")}));
-            const std::vector<CommandItem> left = CommandQueueSnapshot();
+            const std::vector<CommandItem> left = CommandQueue().Entries();
             ASSERT_EQ(left.size(), 2u);
             EXPECT_EQ(left[1].byFunc, 23);
             EXPECT_EQ(queue.m_listCmd->currentRow(), 1);
 
             Click(queue, 1009);
             Click(queue, 1009);
-            EXPECT_TRUE(CommandQueueSnapshot().empty());
+            EXPECT_TRUE(CommandQueue().Entries().empty());
             EXPECT_FALSE(Find<QAbstractButton>(queue, 1009)->isEnabled());
             EXPECT_FALSE(Find<QAbstractButton>(queue, 1010)->isEnabled());
             Click(queue, 2);
@@ -111,7 +110,7 @@ TEST_F(SendQueueTest, DeleteAllThenCancelKeepsTheRunCount)
             Find<QLineEdit>(queue, 1012)->setText(QStringLiteral("9"));
             Click(queue, 2);
         });
-        EXPECT_TRUE(CommandQueueSnapshot().empty()) << "deletions are final";
+        EXPECT_TRUE(CommandQueue().Entries().empty()) << "deletions are final";
         EXPECT_EQ(RunState(), std::pair(4, 0));
     });
 }

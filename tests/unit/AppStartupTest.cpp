@@ -41,17 +41,15 @@ class AppStartupTest : public SharedStateTest {};
 
 TEST_F(AppStartupTest, StartupEmptiesTheQueueSetsTheMaskAndRunsTheMainDialog)
 {
-    g_nCmdCount = 5;
-    g_nRunCount = 0;
-    g_bCmdLoop = 1;
+    CommandQueue().Load(std::vector<CommandItem>(5, CommandItem{1, 60, 2, 0, 0, 0}), 0);
     g_nWindowMask = 0;
     FakeShell shell(true);
     EXPECT_FALSE(theApp.InitInstance(shell));  // the run is over when the dialog ends
     EXPECT_EQ(shell.nRuns, 1);
     EXPECT_EQ(shell.nMaskDuringRun, 7);
-    EXPECT_EQ(g_nCmdCount, 0);
-    EXPECT_EQ(g_nRunCount, 1);
-    EXPECT_EQ(g_bCmdLoop, 0);
+    EXPECT_TRUE(CommandQueue().Entries().empty());
+    EXPECT_EQ(CommandQueue().RunCount(), 1);
+    EXPECT_FALSE(CommandQueue().RunsEndlessly());
     EXPECT_EQ(g_RecvWndPos, (WndPos{384, 393, 640, 347}));
     EXPECT_EQ(g_SendWndPos, (WndPos{384, 46, 640, 347}));
     EXPECT_EQ(g_ResultWndPos, (WndPos{0, 46, 384, 694}));

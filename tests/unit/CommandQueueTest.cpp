@@ -27,10 +27,10 @@ class CommandQueueTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ResetCommandQueue();
-        ResetCtrlCommand();
+        CommandQueue().Reset();
+        CommandQueue().ResetLastControl();
     }
-    void TearDown() override { ResetCommandQueue(); }
+    void TearDown() override { CommandQueue().Reset(); }
 };
 
 }  // namespace
@@ -49,44 +49,47 @@ TEST(CommandTableTest, TwentyFiveCommandsWithTheirCaptions)
 
 TEST_F(CommandQueueTest, ReplaceAndAddTakeOverTheRunCount)
 {
-    QueueManualCommand(Command(32791), Choice(1, 1));
-    QueueManualCommand(Command(32796), Choice(0, 3));  // replace
-    ASSERT_EQ(g_nCmdCount, 1);
-    EXPECT_EQ((std::tuple{g_CmdItems[0].byFunc, g_CmdItems[0].byGroup, g_CmdItems[0].byVar}),
-              (std::tuple{1, 30, 2}));
-    EXPECT_EQ(g_nRunCount, 3);
-    EXPECT_EQ(g_bCmdLoop, 0);
+    CommandQueue().Queue(Command(32791), Choice(1, 1));
+    CommandQueue().Queue(Command(32796), Choice(0, 3));  // replace
+    std::vector<CommandItem> entries = CommandQueue().Entries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ((std::tuple{entries[0].byFunc, entries[0].byGroup, entries[0].byVar}), (std::tuple{1, 30, 2}));
+    EXPECT_EQ(CommandQueue().RunCount(), 3);
+    EXPECT_FALSE(CommandQueue().RunsEndlessly());
 
-    QueueManualCommand(Command(32812), Choice(1, 0));  // add, endless
-    ASSERT_EQ(g_nCmdCount, 2);
-    EXPECT_EQ(g_CmdItems[1].byFunc, 7);
-    EXPECT_EQ(g_bCmdLoop, 1);
-    EXPECT_EQ(g_nRunCount, 0);
+    CommandQueue().Queue(Command(32812), Choice(1, 0));  // add, endless
+    entries = CommandQueue().Entries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[1].byFunc, 7);
+    EXPECT_TRUE(CommandQueue().RunsEndlessly());
+    EXPECT_EQ(CommandQueue().RunCount(), 0);
 }
 
 TEST_F(CommandQueueTest, FullQueueIgnoresAnAddedCommandButTakesTheRunCount)
 {
     for (int i = 0; i < 256; ++i)
-        QueueManualCommand(Command(32791), Choice(1, 1));
-    QueueManualCommand(Command(32796), Choice(1, 5));
-    EXPECT_EQ(g_nCmdCount, 256);
-    EXPECT_EQ(g_CmdItems[255].byGroup, 60);
-    EXPECT_EQ(g_nRunCount, 5);
+        CommandQueue().Queue(Command(32791), Choice(1, 1));
+    CommandQueue().Queue(Command(32796), Choice(1, 5));
+    const std::vector<CommandItem> full = CommandQueue().Entries();
+    ASSERT_EQ(full.size(), 256u);
+    EXPECT_EQ(full[255].byGroup, 60);
+    EXPECT_EQ(CommandQueue().RunCount(), 5);
 
     const struct {
         int nBefore, nAfter;
     } pairs[] = {{199, 201}, {200, 200}, {0, 2}};
     for (const auto& p : pairs) {
-        g_nCmdCount = p.nBefore;
+        CommandQueue().Load({full.begin(), full.begin() + p.nBefore}, 1);
         ManualChoice c = Choice(1, 1);
         c.nPoint = 5;
         c.nCloseTrip = 1;
         c.lRelayMs = 500;
-        QueueManualCommand(Command(32817), c);
-        EXPECT_EQ(g_nCmdCount, p.nAfter) << p.nBefore;
+        CommandQueue().Queue(Command(32817), c);
+        const std::vector<CommandItem> after = CommandQueue().Entries();
+        EXPECT_EQ(static_cast<int>(after.size()), p.nAfter) << p.nBefore;
         if (p.nAfter > p.nBefore) {
-            const CommandItem& select = g_CmdItems[p.nBefore];
-            const CommandItem& operate = g_CmdItems[p.nBefore + 1];
+            const CommandItem& select = after[p.nBefore];
+            const CommandItem& operate = after[p.nBefore + 1];
             EXPECT_EQ((std::tuple{select.byFunc, operate.byFunc}), (std::tuple{3, 4}));
             EXPECT_EQ((std::tuple{operate.nPoint, operate.nCloseTrip, operate.lRelayTime}),
                       (std::tuple{5, 1, 500}));
@@ -96,9 +99,7 @@ TEST_F(CommandQueueTest, FullQueueIgnoresAnAddedCommandButTakesTheRunCount)
 
 TEST_F(CommandQueueTest, ControlPresetsComeFromTheLastControlCommand)
 {
-    g_CtrlCmd.m_nPoint = 9;
-    g_CtrlCmd.m_nCloseTrip = 1;
-    g_CtrlCmd.m_lRelayTime = 500;
+    ReportEvent(ev::ControlSent{9, true, 500});  // the engine's report of a control sent
     const struct {
         int nId;
         int nPoint, nCloseTrip;
@@ -116,35 +117,35 @@ TEST_F(CommandQueueTest, ControlPresetsComeFromTheLastControlCommand)
 
 TEST_F(CommandQueueTest, DeletingEntriesAndSettingTheRunCount)
 {
-    QueueManualCommand(Command(32791), Choice(0, 1));  // A
-    QueueManualCommand(Command(32792), Choice(1, 1));  // B
-    QueueManualCommand(Command(32793), Choice(1, 1));  // C
-    EXPECT_EQ(DeleteCommand(1), 2);
-    std::vector<CommandItem> left = CommandQueueSnapshot();
+    CommandQueue().Queue(Command(32791), Choice(0, 1));  // A
+    CommandQueue().Queue(Command(32792), Choice(1, 1));  // B
+    CommandQueue().Queue(Command(32793), Choice(1, 1));  // C
+    EXPECT_EQ(CommandQueue().Delete(1), 2);
+    std::vector<CommandItem> left = CommandQueue().Entries();
     ASSERT_EQ(left.size(), 2u);
     EXPECT_EQ(left[0].byVar, 2);
     EXPECT_EQ(left[1].byVar, 4);
-    EXPECT_EQ(DeleteCommand(2), 2) << "no such entry";
-    EXPECT_EQ(DeleteCommand(-1), 2);
-    DeleteAllCommands();
-    EXPECT_TRUE(CommandQueueSnapshot().empty());
-    EXPECT_EQ(DeleteCommand(0), 0);
+    EXPECT_EQ(CommandQueue().Delete(2), 2) << "no such entry";
+    EXPECT_EQ(CommandQueue().Delete(-1), 2);
+    CommandQueue().DeleteAll();
+    EXPECT_TRUE(CommandQueue().Entries().empty());
+    EXPECT_EQ(CommandQueue().Delete(0), 0);
 
-    SetRunCount(0);
-    EXPECT_EQ(g_bCmdLoop, 1);
-    EXPECT_EQ(RunCount(), 0);
-    SetRunCount(5);
-    EXPECT_EQ(g_bCmdLoop, 0);
-    EXPECT_EQ(RunCount(), 5);
+    CommandQueue().SetRunCount(0);
+    EXPECT_TRUE(CommandQueue().RunsEndlessly());
+    EXPECT_EQ(CommandQueue().RunCount(), 0);
+    CommandQueue().SetRunCount(5);
+    EXPECT_FALSE(CommandQueue().RunsEndlessly());
+    EXPECT_EQ(CommandQueue().RunCount(), 5);
 }
 
 TEST_F(CommandQueueTest, ConfirmingACommandThatRunsQueuedControlsAgainIsAskedFirst)
 {
     // The queue: select and execute on point 5 (close), a read, a select on point 6 (trip).
-    QueueManualCommand(Command(32817), ManualChoice{0, 1, 5, 0, 1000});
-    QueueManualCommand(Command(32791), ManualChoice{1, 1});
-    QueueManualCommand(Command(32807), ManualChoice{1, 1, 6, 1, 0});
-    const std::vector<CommandItem> queue = CommandQueueSnapshot();
+    CommandQueue().Queue(Command(32817), ManualChoice{0, 1, 5, 0, 1000});
+    CommandQueue().Queue(Command(32791), ManualChoice{1, 1});
+    CommandQueue().Queue(Command(32807), ManualChoice{1, 1, 6, 1, 0});
+    const std::vector<CommandItem> queue = CommandQueue().Entries();
     const std::vector<CommandItem> reads = {{1, 60, 2, 0, 0, 0}};
     const struct {
         const char* what;

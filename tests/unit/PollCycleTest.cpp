@@ -32,13 +32,13 @@ protected:
     {
         EngineTest::SetUp();
         ClearResponses();
-        ResetCommandQueue();
-        ResetCtrlCommand();
+        CommandQueue().Reset();
+        CommandQueue().ResetLastControl();
     }
     void TearDown() override
     {
         ClearResponses();
-        ResetCommandQueue();
+        CommandQueue().Reset();
         EngineTest::TearDown();
     }
 
@@ -166,7 +166,7 @@ protected:
         if (!m_pEngine->Link().IsReset())
             ResetLink();
         m_pEngine->Frames.clear();
-        QueueManualCommand(*FindMenuCommand(32791), ManualChoice{});
+        CommandQueue().Queue(*FindMenuCommand(32791), ManualChoice{});
         for (int i = 0; i < 100 && m_pEngine->Frames.empty(); ++i) {
             m_Clock.Advance(100);
             m_pEngine->OnCycle();
@@ -301,13 +301,13 @@ TEST_F(PollCycleTest, ManualQueueRunsTheRunCountAndEachControlGoesToItsOwnPoint)
     choice.nPoint = 5;
     choice.nRunTimes = 2;
     choice.lRelayMs = 1000;
-    QueueManualCommand(*FindMenuCommand(32817), choice);  // point 5, close
+    CommandQueue().Queue(*FindMenuCommand(32817), choice);  // point 5, close
     choice.nQueueMode = 1;
     choice.nPoint = 6;
     choice.nCloseTrip = 1;
     choice.lRelayMs = 500;
-    QueueManualCommand(*FindMenuCommand(32817), choice);  // point 6, trip
-    QueueManualCommand(*FindMenuCommand(32791), choice);  // class 1
+    CommandQueue().Queue(*FindMenuCommand(32817), choice);  // point 6, trip
+    CommandQueue().Queue(*FindMenuCommand(32791), choice);  // class 1
 
     RunFor(30);
     const std::string select5 = "03 0C 01 28 01 00 05 00 40 01 E8 03 00 00 00 00 00 00 00";
@@ -323,33 +323,29 @@ TEST_F(PollCycleTest, ManualQueueRunsTheRunCountAndEachControlGoesToItsOwnPoint)
     std::vector<std::string> alarms = outcomes;
     alarms.insert(alarms.end(), outcomes.begin(), outcomes.end());
     EXPECT_EQ(g_AlarmLog.Texts(), alarms);
-    EXPECT_EQ(g_nRunCount, 0);
+    EXPECT_EQ(CommandQueue().RunCount(), 0);
     // The control dialogs preset the last control sent.
-    EXPECT_EQ(g_CtrlCmd.m_nPoint, 6);
-    EXPECT_EQ(g_CtrlCmd.m_nCloseTrip, 1);
-    EXPECT_EQ(g_CtrlCmd.m_lRelayTime, 500);
+    EXPECT_EQ(CommandQueue().LastControl(), (CtrlCommand{6, 1, 500}));
 }
 
 TEST_F(PollCycleTest, LoopFlagRunsEndlesslyAndDroppedItemsAreNotSent)
 {
     g_nAskMode = ASK_MANUAL;
-    g_CmdItems[0] = {5, 12, 1, 0, 0, 0};   // removed unsent
-    g_CmdItems[1] = {22, 0, 0, 0, 0, 0};   // removed unsent
-    g_CmdItems[2] = {2, 60, 1, 0, 0, 0};   // a write of no known object: removed unsent
-    g_CmdItems[3] = {1, 60, 3, 0, 0, 0};
-    g_nCmdCount = 4;
-    g_nRunCount = 1;
-    g_bCmdLoop = 1;
+    CommandQueue().Load({{5, 12, 1, 0, 0, 0},   // removed unsent
+                         {22, 0, 0, 0, 0, 0},   // removed unsent
+                         {2, 60, 1, 0, 0, 0},   // a write of no known object: removed unsent
+                         {1, 60, 3, 0, 0, 0}},
+                        0);  // endless
     g_nScanPeriod = 1;  // the dialog's least, and what it says
     RunFor(9);
     EXPECT_EQ(TakeRequests(), std::vector<std::string>(8, "01 3C 03 06"));  // at 1, 2, ... 8 s
-    EXPECT_EQ(g_nRunCount, 1);
+    EXPECT_TRUE(CommandQueue().RunsEndlessly());
 }
 
 TEST_F(PollCycleTest, DelayMeasurementFromTheMenuIsSentAsFunction23)
 {
     g_nAskMode = ASK_MANUAL;
-    QueueManualCommand(*FindMenuCommand(32801), ManualChoice{});  // "延时测量(52.1)"
+    CommandQueue().Queue(*FindMenuCommand(32801), ManualChoice{});  // "延时测量(52.1)"
     RunUntilRequests(1);
     EXPECT_EQ(TakeRequests(), std::vector<std::string>{"17"});
 }
@@ -360,8 +356,8 @@ TEST_F(PollCycleTest, ConfirmGoesFirstEchoesTheResponseAndLeavesTheRequestSequen
     m_bCon = true;
     ManualChoice add;
     add.nQueueMode = 1;
-    QueueManualCommand(*FindMenuCommand(32791), add);  // class 1
-    QueueManualCommand(*FindMenuCommand(32817), add);  // select and operate
+    CommandQueue().Queue(*FindMenuCommand(32791), add);  // class 1
+    CommandQueue().Queue(*FindMenuCommand(32817), add);  // select and operate
     RunUntilRequests(6);
     const std::vector<std::string> requests = TakeRequests();
     ASSERT_EQ(requests.size(), 6u);
@@ -559,7 +555,7 @@ TEST_F(PollCycleTest, LostAnswerIsAskedForAgainAndThePollsGoOn)
 TEST_F(PollCycleTest, AnswerCutShortCostsOneTryAndTheNextAnswerIsTaken)
 {
     g_nAskMode = ASK_MANUAL;
-    QueueManualCommand(*FindMenuCommand(32791), ManualChoice{});  // class 1
+    CommandQueue().Queue(*FindMenuCommand(32791), ManualChoice{});  // class 1
     m_nCutAnswers = 1;
     RunFor(20);
     // The cut frame waits for octets that never come; the answer to the second try must
@@ -575,7 +571,7 @@ TEST_F(PollCycleTest, LongResponseAtTheDefaultLineSpeedIsWaitedForWhileItFlows)
     // response time-out; every frame of the answer restarts the wait.
     g_nAskMode = ASK_MANUAL;
     m_bAnswer = false;
-    QueueManualCommand(*FindMenuCommand(32796), ManualChoice{});  // all analogs
+    CommandQueue().Queue(*FindMenuCommand(32796), ManualChoice{});  // all analogs
     RunUntilRequests(1);
     std::vector<std::uint8_t> fragment(2048, 0x00);
     fragment[0] = static_cast<std::uint8_t>(0xC0 | (m_AppCtrls.back() & 0x0F));
@@ -606,7 +602,7 @@ TEST_F(PollCycleTest, SpoiltFrameWhileNothingIsAwaitedFailsNoRequest)
     std::vector<std::uint8_t> spoilt = FromHex(RtuFrame(0x44, "C0 C0 81 00 00"));
     spoilt.back() ^= 0x01;
     Feed(ToHex(spoilt));
-    QueueManualCommand(*FindMenuCommand(32791), ManualChoice{});  // class 1
+    CommandQueue().Queue(*FindMenuCommand(32791), ManualChoice{});  // class 1
     RunFor(5);
     EXPECT_EQ(TakeRequests(), std::vector<std::string>{"01 3C 02 06"});
     EXPECT_TRUE(g_AlarmLog.Texts().empty());
@@ -622,7 +618,7 @@ TEST_F(PollCycleTest, ControlOrFreezeWhoseAnswerIsLostIsNeverSentAgain)
     for (const int nMenuId : {32808, 32812}) {  // operate; freeze the 32-bit counters
         ManualChoice choice;
         choice.nPoint = 3;
-        QueueManualCommand(*FindMenuCommand(nMenuId), choice);
+        CommandQueue().Queue(*FindMenuCommand(nMenuId), choice);
         m_nDropAnswers = 1;
         RunUntilRequests(2);
         RunFor(1);
@@ -661,7 +657,7 @@ TEST_F(PollCycleTest, OperateFollowsOnlyAGoodEchoOfItsSelect)
         m_nDropAnswers = c.nDrop;
         ManualChoice choice;
         choice.nPoint = 5;
-        QueueManualCommand(*FindMenuCommand(32817), choice);  // select and operate
+        CommandQueue().Queue(*FindMenuCommand(32817), choice);  // select and operate
         RunFor(20);
         std::vector<std::string> functions;
         for (const std::string& request : TakeRequests())
@@ -697,7 +693,7 @@ TEST_F(PollCycleTest, RtuThatLostItsLinkStateGetsALinkResetAndTheControlGoesThro
         m_bNackWhenLost = c.bNack;
         ManualChoice choice;
         choice.nPoint = 5;
-        QueueManualCommand(*FindMenuCommand(32817), choice);  // select and operate
+        CommandQueue().Queue(*FindMenuCommand(32817), choice);  // select and operate
         std::vector<std::string> resets;
         for (int i = 0; i < 200; ++i) {
             m_Clock.Advance(100);
@@ -731,7 +727,7 @@ TEST_F(PollCycleTest, LateControlEchoStillAnswersTheControl)
         m_nHoldAnswers = 1;
         ManualChoice choice;
         choice.nPoint = 5;
-        QueueManualCommand(*FindMenuCommand(nMenuId), choice);
+        CommandQueue().Queue(*FindMenuCommand(nMenuId), choice);
         RunFor(20);
         const auto listed = TakeListed();
         ASSERT_GE(listed.size(), 2u) << nMenuId;
@@ -923,8 +919,8 @@ TEST_F(PollCycleTest, NextRequestGoesOutOnlyAfterTheLastFragment)
     m_bTwoFragments = true;
     ManualChoice add;
     add.nQueueMode = 1;
-    QueueManualCommand(*FindMenuCommand(32791), add);  // class 1
-    QueueManualCommand(*FindMenuCommand(32792), add);  // class 2
+    CommandQueue().Queue(*FindMenuCommand(32791), add);  // class 1
+    CommandQueue().Queue(*FindMenuCommand(32792), add);  // class 2
     RunUntilRequests(4);
     // Each response: the first fragment, its confirm, the last fragment; then the next request.
     EXPECT_EQ(TakeRequests(), (std::vector<std::string>{"01 3C 02 06", "00", "01 3C 03 06", "00"}));

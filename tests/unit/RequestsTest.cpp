@@ -13,7 +13,7 @@ protected:
     {
         EngineTest::SetUp();
         ResetLink();
-        ResetCtrlCommand();
+        CommandQueue().ResetLastControl();
         m_pEngine->Frames.clear();
     }
     // The user data of the last frame written in two engine cycles (one to hand a due
