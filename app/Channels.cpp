@@ -2,7 +2,9 @@
 
 #include <mutex>
 
-#include "channel/Protocol.h"
+#include "channel/Channel.h"
+#include "channel/ChannelTable.h"
+#include "channel/PollThread.h"
 #include "core/Config.h"
 #include "core/Locks.h"
 #include "dnp3/QueltProtocol.h"
@@ -19,7 +21,7 @@ void CreateChannelObjects()
         if (nPort == nEnginePort)
             g_Channels.pChannel[nPort] = std::make_unique<CQueltProtocol>(nPort);
         else
-            g_Channels.pChannel[nPort] = std::make_unique<CProtocol>(nPort);
+            g_Channels.pChannel[nPort] = std::make_unique<CBareChannel>(nPort);
     }
 }
 
@@ -63,7 +65,7 @@ bool EnginePortClosed()
         return false;
     std::lock_guard lock(g_csChannel);
     const auto& pChannel = g_Channels.pChannel[nEnginePort];
-    return pChannel && !pChannel->IsPortOpen();
+    return pChannel && !pChannel->Port().IsOpen();
 }
 
 void ResetChannelLines()
@@ -73,7 +75,7 @@ void ResetChannelLines()
     std::lock_guard lock(g_csChannel);
     for (auto& pChannel : g_Channels.pChannel)
         if (pChannel)
-            pChannel->ResetLine();
+            pChannel->Port().ApplySettings();
 }
 
 void ShutdownChannels()
@@ -82,7 +84,7 @@ void ShutdownChannels()
     std::lock_guard lock(g_csChannel);
     for (auto& pChannel : g_Channels.pChannel)
         if (pChannel)
-            pChannel->ClosePort();
+            pChannel->Port().Close();
 }
 
 void DestroyChannels()

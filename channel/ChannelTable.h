@@ -6,10 +6,10 @@
 #include <memory>
 #include <thread>
 
-class CProtocol;
+class IChannel;
 
 struct ChannelTable {
-    std::unique_ptr<CProtocol> pChannel[2];  // written only under g_csChannel
+    std::unique_ptr<IChannel> pChannel[2];   // written only under g_csChannel
     std::atomic<int> nStop{0};               // nonzero: the poll thread ends after its pass
     std::thread PollThread;
 };

@@ -25,14 +25,14 @@ std::int64_t OctetMicroseconds()
 
 }  // namespace
 
-CQueltProtocol::CQueltProtocol(int nPort) : CProtocol(nPort), m_Planner(MonotonicMs())
+CQueltProtocol::CQueltProtocol(int nPort) : m_Port(nPort), m_Planner(MonotonicMs())
 {
     TakeAddresses();
     PublishStatus();
 }
 
 CQueltProtocol::CQueltProtocol(int nPort, std::unique_ptr<ILine> pLine)
-    : CProtocol(nPort, std::move(pLine)), m_Planner(MonotonicMs())
+    : m_Port(nPort, std::move(pLine)), m_Planner(MonotonicMs())
 {
     TakeAddresses();
     PublishStatus();
@@ -53,6 +53,14 @@ void CQueltProtocol::TakeAddresses()
     m_Link.SetAddresses(g_nMasterAddress.load(std::memory_order_relaxed), g_nRtuAddress.load(std::memory_order_relaxed));
 }
 
+void CQueltProtocol::PollStep()
+{
+    std::uint8_t buffer[CPort::kReadMax];
+    const CPort::ReadStep step = m_Port.Step(buffer);
+    OnReceive(buffer, step.nOctets);
+    OnCycle();
+}
+
 void CQueltProtocol::OnCycle()
 {
     TakeAddresses();  // the parameter dialog may have changed them
@@ -70,7 +78,7 @@ void CQueltProtocol::OnCycle()
 
 void CQueltProtocol::FollowSession()
 {
-    const int nSession = m_pLine->Session();
+    const int nSession = m_Port.Line().Session();
     if (nSession == m_nSession)
         return;
     m_nSession = nSession;
@@ -91,7 +99,7 @@ void CQueltProtocol::FollowSession()
 
 void CQueltProtocol::KeepAliveStep()
 {
-    if (!m_pLine->IsNetwork() || !IsPortOpen())
+    if (!m_Port.Line().IsNetwork() || !IsPortOpen())
         return;
     const std::int64_t nSilentMs = MonotonicMs() - std::max(m_nLastRxMs, m_nSessionStartMs);
     const std::int64_t nPeriodMs = std::max(g_nKeepAliveSeconds.load(std::memory_order_relaxed), 1) * 1000LL;
@@ -102,7 +110,7 @@ void CQueltProtocol::KeepAliveStep()
     if (!m_bKeepAliveSent)
         m_bKeepAliveSent = m_Link.RequestLinkStatus();
     if (nSilentMs >= nPeriodMs + CLinkLayer::kAnswerTimeout * 1000LL)
-        m_pLine->Drop("保活无应答, " + std::to_string(nSilentMs / 1000) + " 秒未收到数据");
+        m_Port.Line().Drop("保活无应答, " + std::to_string(nSilentMs / 1000) + " 秒未收到数据");
 }
 
 void CQueltProtocol::PublishStatus() const
@@ -151,7 +159,7 @@ void CQueltProtocol::WriteFrame(const std::uint8_t* pFrame, int nSize, bool bRep
     pFrame = AtHandOver(pFrame, std::min(nSize, dl::kMaxFrameSize), stamped);
     // Only what went out is reported as sent: nothing when the port is not open, the start
     // of the frame when the line stalled.
-    nSize = Write(pFrame, nSize);
+    nSize = m_Port.Write(pFrame, nSize);
     if (nSize == 0)
         return;
     ShowReceived();  // what came before it, first
@@ -208,7 +216,7 @@ int CQueltProtocol::SettleMs() const
 {
     if (m_Parser.MissingOctets() == 0)
         return 0;
-    const int nMissing = m_Parser.MissingOctets() - m_pLine->Waiting();
+    const int nMissing = m_Parser.MissingOctets() - m_Port.Line().Waiting();
     if (nMissing <= 0)
         return 0;
     return static_cast<int>(nMissing * OctetMicroseconds() / 1000) + 1;
@@ -235,6 +243,7 @@ void CQueltProtocol::OnReceive(const std::uint8_t* pData, int nCount)
     ShowReceived();
     m_Received = {};
     m_nShown = m_nTaken = 0;
+    PublishStatus();  // the link's state changes with the frame that changes it
 }
 
 void CQueltProtocol::ShowReceived()

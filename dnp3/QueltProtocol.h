@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "channel/Protocol.h"
+#include "channel/Channel.h"
 #include "dnp3/AppLayer.h"
 #include "dnp3/ClockSync.h"
 #include "dnp3/ControlJudge.h"
@@ -19,7 +19,7 @@
 #include "dnp3/Planner.h"
 #include "dnp3/Transport.h"
 
-class CQueltProtocol : public CProtocol, private CLinkParser::IHandler, private CLinkLayer::IHost {
+class CQueltProtocol : public IChannel, private CLinkParser::IHandler, private CLinkLayer::IHost {
 public:
     static constexpr int kMaxObjectOctets = 245;
 
@@ -27,13 +27,18 @@ public:
     CQueltProtocol(int nPort, std::unique_ptr<ILine> pLine);
     ~CQueltProtocol() override;
 
-    // Channel hooks. One cycle: a frame given up after a silence, the link send step, the
-    // transport receive step, the application step.
-    void OnCycle() override;
-    void OnReceive(const std::uint8_t* pData, int nCount) override;
-    void ResetLine() override { ApplyLineSettings(); }
+    // The poll step: what the port read, then one cycle.
+    void PollStep() override;
     bool WantsCycle() const override;
     int SettleMs() const override;
+    CPort& Port() override { return m_Port; }
+    const CPort& Port() const override { return m_Port; }
+
+    // One cycle: a frame given up after a silence, the link send step, the transport
+    // receive step, the application step.
+    void OnCycle();
+    // Octets from the line: every one shown and parsed.
+    void OnReceive(const std::uint8_t* pData, int nCount);
 
     // Request builders: 0 handed down, 1 busy or refused, 2 too long, 3 bad function code.
     int SendConfirm();
@@ -146,6 +151,9 @@ private:
     void OnControlSent(std::uint8_t byFunc, const std::uint8_t* pObjects, int nLength);
     static void Report(const CControlJudge::Outcomes& outcomes);
 
+    bool IsPortOpen() const { return m_Port.IsOpen(); }
+
+    CPort m_Port;
     CLinkParser m_Parser{*this};
     CLinkLayer m_Link{*this};
     CTransport m_Transport{m_Link};

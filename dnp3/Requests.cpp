@@ -130,7 +130,7 @@ int CQueltProtocol::SendRecordCurrentTime()
 
 bool CQueltProtocol::UsesLanTimeSync() const
 {
-    return m_pLine->IsNetwork() && g_nTimeFormat.load(std::memory_order_relaxed) == TIME_FORMAT_UTC;
+    return m_Port.Line().IsNetwork() && g_nTimeFormat.load(std::memory_order_relaxed) == TIME_FORMAT_UTC;
 }
 
 int CQueltProtocol::SendTimeSync()

@@ -2,11 +2,13 @@
 
 #include "channel/MemoryLine.h"
 #include "channel/PortMap.h"
+#include "commands/CommandQueue.h"
 #include "core/Clock.h"
 #include "core/Config.h"
 #include "core/Notify.h"
 #include "core/ResponseList.h"
 #include "core/AlarmLog.h"
+#include "proto/FunctionCodes.h"
 
 namespace {
 
@@ -36,6 +38,9 @@ void PrepareFuzzing()
 
 CFuzzEngine::CFuzzEngine(bool bLinkReset) : CQueltProtocol(COM2, std::make_unique<CMemoryLine>())
 {
+    g_nAskMode = ASK_MANUAL;
+    g_nScanPeriod = 1;
+    CommandQueue().Load({{fc::READ, 60, 1, 0, 0, 0}}, 0);  // endless
     if (!bLinkReset)
         return;
     FuzzClock().AdvanceSeconds(3);  // the link maintenance period: the reset goes out
@@ -53,11 +58,10 @@ void CFuzzEngine::ReceiveFrame(std::uint8_t byCtrl, const std::uint8_t* pData, i
 
 void CFuzzEngine::CycleAndDecode(int nCycles)
 {
-    static constexpr std::uint8_t kClass0[3] = {60, 1, 0x06};
     for (int i = 0; i < nCycles; ++i) {
-        if (!App().IsWaiting() && Link().CanSend() && !App().ConfirmDue())
-            SendRead(kClass0, 3);  // every fragment finds a request waiting for it
         OnCycle();
+        // After the cycle: octets fed before the next one are not yet a silence.
+        FuzzClock().Advance(1000);
     }
     Handler.ProcessResponses();
     ClearResponses();

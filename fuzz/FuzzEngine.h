@@ -12,14 +12,13 @@ class CFuzzEngine : public CQueltProtocol {
 public:
     // With bLinkReset, the engine is first driven through its link reset.
     explicit CFuzzEngine(bool bLinkReset);
-    int Write(const std::uint8_t*, int nCount) override { return nCount; }
 
     // Octets from the RTU, as one read.
     void Receive(const std::uint8_t* pData, int nCount) { OnReceive(pData, nCount); }
     // One link frame from the RTU with this user data (CRCs made good).
     void ReceiveFrame(std::uint8_t byCtrl, const std::uint8_t* pData, int nCount);
-    // Engine cycles, each with a request awaited whenever the link takes one, then the
-    // GUI's decoding of what arrived.
+    // Engine cycles a second apart, then the GUI's decoding of what arrived. The operator's
+    // queue reads class 0 every second, so a fragment mostly finds a request waiting for it.
     void CycleAndDecode(int nCycles);
 
     CQueltHandler Handler;

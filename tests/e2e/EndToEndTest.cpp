@@ -4,7 +4,8 @@
 #include <map>
 
 #include "channel/ChannelTable.h"
-#include "channel/Protocol.h"
+#include "channel/Channel.h"
+#include "channel/PollThread.h"
 #include "commands/CommandQueue.h"
 #include "commands/CommandTable.h"
 #include "core/Config.h"
@@ -506,7 +507,7 @@ TEST_F(LineChangeTest, LineSpeedChangedWhileFramesGoOutIsTakenByThePortAndItsWri
         ApplyChannelWords(words);
         {
             std::lock_guard lock(g_csChannel);
-            EXPECT_EQ(g_Channels.pChannel[COM2]->WriteMsPerOctet(), 19200 / words.nBaudRate) << "round " << i;
+            EXPECT_EQ(g_Channels.pChannel[COM2]->Port().WriteMsPerOctet(), 19200 / words.nBaudRate) << "round " << i;
         }
         const int nBefore = RequestsHandled(*m_pRtu);
         ASSERT_TRUE(RunUntil([&] { return RequestsHandled(*m_pRtu) > nBefore; }, 20)) << "round " << i;

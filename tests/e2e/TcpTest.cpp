@@ -17,7 +17,8 @@
 #include "app/Channels.h"
 #include "channel/ChannelTable.h"
 #include "channel/PortMap.h"
-#include "channel/Protocol.h"
+#include "channel/Channel.h"
+#include "channel/PollThread.h"
 #include "channel/TcpLine.h"
 #include "core/Clock.h"
 #include "commands/CommandQueue.h"
@@ -90,7 +91,7 @@ private:
 int EngineLineAttempts()
 {
     std::lock_guard lock(g_csChannel);
-    const auto* pLine = dynamic_cast<const CTcpLine*>(&g_Channels.pChannel[1]->Line());
+    const auto* pLine = dynamic_cast<const CTcpLine*>(&g_Channels.pChannel[1]->Port().Line());
     return pLine != nullptr ? pLine->Attempts() : -1;
 }
 
@@ -220,11 +221,7 @@ TEST_F(TcpTest, HalfAFrameAtALostConnectionIsNeverSplicedIntoTheNext)
     ASSERT_EQ(TestSocket::ReadSome(fdSecond, reset.size(), 10'000), reset) << "the link reset afresh";
     ::send(fdSecond, ack.data(), ack.size(), MSG_NOSIGNAL);
     ASSERT_TRUE(RunUntil(
-        [] {
-            std::lock_guard lock(g_csChannel);
-            const auto* pEngine = dynamic_cast<const CQueltProtocol*>(g_Channels.pChannel[1].get());
-            return pEngine != nullptr && pEngine->Link().IsReset();
-        },
+        [] { return g_EngineStatus.Read().health == LinkHealth::NORMAL; },
         10))
         << "the whole ACK of the new connection was taken";
     EXPECT_EQ(g_EngineStatus.Read().counts.nCrcFailures, 0u);

@@ -17,7 +17,8 @@
 
 #include "channel/ChannelTable.h"
 #include "channel/PortMap.h"
-#include "channel/Protocol.h"
+#include "channel/Channel.h"
+#include "channel/PollThread.h"
 #include "core/Config.h"
 #include "core/EngineStatus.h"
 #include "core/TrafficLines.h"
@@ -57,7 +58,7 @@ TEST_F(ParameterDialogTest, ChannelDialogShowsTheLineAndReprogramsOpenPortsOnlyW
 {
     RunQuelt([&](CQueltDlg& dlg) {
         QAction* pItem = dlg.MenuAction(32771);
-        CProtocol* const channels[2] = {g_Channels.pChannel[0].get(), g_Channels.pChannel[1].get()};
+        IChannel* const channels[2] = {g_Channels.pChannel[0].get(), g_Channels.pChannel[1].get()};
         EXPECT_EQ(LineSpeed(m_Com1), B1200);
 
         // Unchanged: nothing is re-programmed (a speed set behind its back stays).
@@ -89,7 +90,7 @@ TEST_F(ParameterDialogTest, ChannelDialogShowsTheLineAndReprogramsOpenPortsOnlyW
         EXPECT_EQ(LineSpeed(m_Com2), B9600);
         EXPECT_EQ(g_Channels.pChannel[0].get(), channels[0]);
         EXPECT_EQ(g_Channels.pChannel[1].get(), channels[1]);
-        EXPECT_TRUE(channels[0]->IsPortOpen() && channels[1]->IsPortOpen());
+        EXPECT_TRUE(channels[0]->Port().IsOpen() && channels[1]->Port().IsOpen());
 
         // One and a half stop bits, which no 8-bit line has: kept, shown again, not reported.
         EXPECT_TRUE(WithModalDialog<CChannelParam>(pItem, [](CChannelParam& channel) {

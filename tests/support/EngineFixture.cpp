@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "core/Config.h"
+#include "core/EngineStatus.h"
 #include "core/Locks.h"
 #include "core/TrafficLines.h"
 #include "proto/LinkFrame.h"
@@ -25,10 +26,17 @@ void EngineTest::CreateEngine()
     m_pEngine = std::make_unique<CapturingEngine>(COM2, std::move(pLine));
 }
 
-int CapturingEngine::Write(const std::uint8_t* pData, int nCount)
+CapturingEngine::CapturingEngine(int nPort, std::unique_ptr<ILine> pLine) : CQueltProtocol(nPort, std::move(pLine))
 {
-    Frames.emplace_back(pData, pData + nCount);
-    return CQueltProtocol::Write(pData, nCount);
+    AddEngineListener(this);
+}
+
+CapturingEngine::~CapturingEngine() { RemoveEngineListener(this); }
+
+void CapturingEngine::OnEngineEvent(const EngineEvent& event)
+{
+    if (const auto* pSent = std::get_if<ev::FrameSent>(&event))
+        Frames.emplace_back(pSent->Octets.begin(), pSent->Octets.end());
 }
 
 void EngineTest::TearDown()
@@ -74,7 +82,7 @@ void EngineTest::ResetLink()
     AdvanceAndStep(3);
     ASSERT_EQ(Sent(), "05 64 05 C0 36 00 AE 0C A7 07");
     Feed(RtuFrame(0x00));  // ACK
-    ASSERT_TRUE(m_pEngine->Link().IsReset());
+    ASSERT_NE(g_EngineStatus.Read().health, LinkHealth::NOT_RESET);
     SendText();
     RecvText();
 }

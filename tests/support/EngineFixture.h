@@ -4,16 +4,20 @@
 #include <string>
 
 #include "core/Clock.h"
+#include "core/EngineEvents.h"
 #include "channel/MemoryLine.h"
 #include "dnp3/QueltProtocol.h"
 #include "support/StateReset.h"
 
-// The engine with every frame it writes recorded (and still written to the line).
-class CapturingEngine : public CQueltProtocol {
+// The engine with every frame it reports sent recorded, as it went to the line.
+class CapturingEngine : public CQueltProtocol, private IEngineListener {
 public:
-    using CQueltProtocol::CQueltProtocol;
-    int Write(const std::uint8_t* pData, int nCount) override;
+    CapturingEngine(int nPort, std::unique_ptr<ILine> pLine);
+    ~CapturingEngine() override;
     std::vector<std::vector<std::uint8_t>> Frames;  // not yet looked at by the test
+
+private:
+    void OnEngineEvent(const EngineEvent& event) override;
 };
 
 class EngineTest : public SharedStateTest {

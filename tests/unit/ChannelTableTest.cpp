@@ -9,7 +9,8 @@
 
 #include "app/Channels.h"
 #include "channel/PortMap.h"
-#include "channel/Protocol.h"
+#include "channel/Channel.h"
+#include "channel/PollThread.h"
 #include "core/Config.h"
 #include "core/EngineStatus.h"
 #include "core/Locks.h"
@@ -37,7 +38,7 @@ protected:
     static int PortOf(int nEntry)
     {
         std::lock_guard lock(g_csChannel);
-        return g_Channels.pChannel[nEntry] ? g_Channels.pChannel[nEntry]->Port() : -1;
+        return g_Channels.pChannel[nEntry] ? g_Channels.pChannel[nEntry]->Port().Number() : -1;
     }
 
     PtyPair m_Com1, m_Com2;
@@ -62,8 +63,8 @@ TEST_F(ChannelTableTest, CreatingTwiceReplacesTheChannelsAndKeepsThePortsOpen)
     CreateChannels();
     CreateChannels();  // the old objects let go of their ports before the new ones open
     std::lock_guard lock(g_csChannel);
-    EXPECT_TRUE(g_Channels.pChannel[0]->IsPortOpen());
-    EXPECT_TRUE(g_Channels.pChannel[1]->IsPortOpen());
+    EXPECT_TRUE(g_Channels.pChannel[0]->Port().IsOpen());
+    EXPECT_TRUE(g_Channels.pChannel[1]->Port().IsOpen());
     EXPECT_TRUE(m_MessageBoxes.empty());
 }
 
@@ -98,7 +99,7 @@ TEST_F(ChannelTableTest, RecreationSwapsTheEngineWhileThePollThreadRuns)
 TEST_F(ChannelTableTest, ConfirmedLineAndPortChangesWhileThePollThreadRuns)
 {
     CreateChannels();
-    CProtocol* const before[2] = {g_Channels.pChannel[0].get(), g_Channels.pChannel[1].get()};
+    IChannel* const before[2] = {g_Channels.pChannel[0].get(), g_Channels.pChannel[1].get()};
     auto speedOf = [](const PtyPair& line) {
         termios tio{};
         tcgetattr(line.MasterFd(), &tio);
@@ -139,7 +140,7 @@ TEST_F(ChannelTableTest, LineResetsAndWritesNeverMeet)
         const std::uint8_t frame[10] = {0x05, 0x64, 0x05, 0xC0, 0x36, 0x00, 0xAE, 0x0C, 0xA7, 0x07};
         for (int i = 0; nResets.load() < kRounds; ++i) {
             std::lock_guard lock(g_csChannel);
-            g_Channels.pChannel[COM1]->Write(frame, 10);
+            g_Channels.pChannel[COM1]->Port().Write(frame, 10);
             if (i % 64 == 63)
                 (void)m_Com1.ReadAll(0);  // the far end keeps the pty's buffer from filling
         }
@@ -151,7 +152,7 @@ TEST_F(ChannelTableTest, LineResetsAndWritesNeverMeet)
     }
     writer.join();
     std::lock_guard lock(g_csChannel);
-    EXPECT_EQ(g_Channels.pChannel[COM1]->WriteMsPerOctet(), 2);  // 9600 bit/s, the last given
+    EXPECT_EQ(g_Channels.pChannel[COM1]->Port().WriteMsPerOctet(), 2);  // 9600 bit/s, the last given
 }
 
 // The confirm is also how the operator retries an engine port that did not open: the
@@ -183,17 +184,20 @@ namespace {
 
 // Records whether any poll step ever ran on a closed port; each step lingers a little
 // so that a shutdown that closed the ports first would catch one in progress.
-class WatchedChannel : public CProtocol {
+class WatchedChannel : public IChannel {
 public:
-    using CProtocol::CProtocol;
-    void OnCycle() override
+    explicit WatchedChannel(int nPort) : m_Port(nPort) {}
+    void PollStep() override
     {
         ++nSteps;
-        const bool bOpenAtStart = IsPortOpen();
+        const bool bOpenAtStart = m_Port.IsOpen();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        if (!bOpenAtStart || !IsPortOpen())
+        if (!bOpenAtStart || !m_Port.IsOpen())
             ++nStepsOnClosedPort;
     }
+    CPort& Port() override { return m_Port; }
+    const CPort& Port() const override { return m_Port; }
+    CPort m_Port;
     static inline std::atomic<int> nSteps{0};
     static inline std::atomic<int> nStepsOnClosedPort{0};
 };
@@ -218,8 +222,8 @@ TEST_F(ChannelTableTest, ShutdownEndsThePollThreadBeforeClosingThePorts)
         ShutdownChannels();
         EXPECT_FALSE(g_Channels.PollThread.joinable());
         std::lock_guard lock(g_csChannel);
-        EXPECT_FALSE(g_Channels.pChannel[0]->IsPortOpen());
-        EXPECT_FALSE(g_Channels.pChannel[1]->IsPortOpen());
+        EXPECT_FALSE(g_Channels.pChannel[0]->Port().IsOpen());
+        EXPECT_FALSE(g_Channels.pChannel[1]->Port().IsOpen());
     }
     EXPECT_EQ(WatchedChannel::nStepsOnClosedPort, 0);
 }

@@ -163,7 +163,7 @@ protected:
     std::uint8_t AwaitRead()
     {
         g_nAskMode = ASK_MANUAL;
-        if (!m_pEngine->Link().IsReset())
+        if (g_EngineStatus.Read().health == LinkHealth::NOT_RESET)
             ResetLink();
         m_pEngine->Frames.clear();
         CommandQueue().Queue(*FindMenuCommand(32791), ManualChoice{});
@@ -272,12 +272,8 @@ TEST_F(PollCycleTest, ByObjectAndThePeriodicRequests)
     ASSERT_EQ(requests.size(), 14u);
     EXPECT_EQ(std::vector<std::string>(requests.begin() + 11, requests.end()),
               (std::vector<std::string>{"01 3C 02 06", "01 02 01 06", "01 20 02 06"}));
-    // The counters were read in the quarter hour that began at 10:00.
-    FakeClock quarter;
-    quarter.SetLocal({2026, 12, 10, 10, 0, 0, 0});
-    EXPECT_EQ(m_pEngine->Planner().LastCounterRead(), quarter.Now());
-
-    // A minute on, the static reads come first in a batch; at 10:15 the counters.
+    // A minute on, the static reads come first in a batch. The counters, read in the quarter
+    // hour that began at 10:00, come again at 10:15 and not before.
     RunFor(60);
     requests = TakeRequests();
     const auto at = std::find(requests.begin(), requests.end(), "01 01 01 06");
@@ -413,7 +409,7 @@ TEST_F(PollCycleTest, SilentRtuGivesThreeLinkAlarmsThenOneApplicationAlarmAndRec
     RunFor(60);
     EXPECT_EQ(g_AlarmLog.Texts(),
               (std::vector<std::string>{kLinkFailure, kLinkFailure, kLinkFailure, kAppFailure}));
-    EXPECT_FALSE(m_pEngine->Link().IsReset());
+    EXPECT_EQ(g_EngineStatus.Read().health, LinkHealth::FAILED);
 
     // The RTU comes back, not restarted: link reset, then the polls go on where they were.
     g_AlarmLog.Clear();

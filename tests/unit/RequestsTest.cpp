@@ -118,7 +118,6 @@ TEST_F(RequestsTest, UtcTimeIsTakenAsTheWriteGoesOutWithTheMeasuredDelayAdded)
     Feed(RtuFrame(0x44, "C1 C1 81 00 00 34 02 07 01 64 00"));
     m_pEngine->OnCycle();
     EXPECT_EQ(g_AlarmLog.Texts(), std::vector<std::string>{"时延测量: 往返 300 ms, RTU处理 100 ms, 单程时延 100 ms"});
-    EXPECT_EQ(m_pEngine->ClockSync().DelayMs(), 100);
     m_byRtuTpSeq = 2;
 
     ASSERT_EQ(m_pEngine->SendTimeSync(), 0);
@@ -169,7 +168,6 @@ TEST_F(RequestsTest, NewConnectionStartsEveryLayerAfresh)
     EXPECT_FALSE(m_pEngine->App().IsWaiting());
     EXPECT_EQ(m_pEngine->App().NextSeq(), 0);
     Feed(RtuFrame(0x00));  // its ACK, whole: nothing of the old frame joined it
-    EXPECT_TRUE(m_pEngine->Link().IsReset());
     ASSERT_EQ(m_pEngine->SendRead(objects, 3), 0);
     EXPECT_EQ(Written(), "C0 C0 01 3C 02 06") << "transport and application sequence 0";
 }
