@@ -17,7 +17,6 @@ public:
     // Its answer (control, function, IIN, objects), whose first octet came at nReceivedUs:
     // the delay is taken, and what was measured returned.
     ev::DelayMeasured OnMeasureAnswer(std::span<const std::uint8_t> fragment, std::int64_t nReceivedUs);
-    int DelayMs() const { return m_nDelayMs; }
 
     // "Record current time" went to the line at this UTC time.
     void OnRecordSent(std::uint64_t qwUtcMs) { m_qwRecordedMs = qwUtcMs; }

@@ -85,8 +85,6 @@ public:
     // be sent again once the link is reset (the RTU lost its link state in a restart).
     bool LastFrameRefused() const { return m_bLastFrameRefused; }
     bool IsAwaitingAnswer() const { return m_nAwaiting != 0; }
-    std::size_t QueuedSegments() const { return m_RecvQueue.size(); }
-    bool RxErrorFlagged() const { return m_bRxError; }
 
 private:
     static constexpr std::uint8_t AWAIT_LINK = 1;  // ACK or link status to a frame sent

@@ -2,12 +2,9 @@
 
 #include <algorithm>
 #include <iterator>
-#include <mutex>
 
 #include "commands/CommandQueue.h"
 #include "core/Clock.h"
-#include "core/Config.h"
-#include "core/Locks.h"
 #include "proto/FunctionCodes.h"
 
 namespace {
@@ -55,10 +52,10 @@ void Append(std::deque<Item>& list, const Item (&items)[N])
 
 }  // namespace
 
-void CPlanner::Plan(const ClockReading& now, int nScanPeriod, bool bAutomatic)
+void CPlanner::Plan(const ClockReading& now, int nScanPeriod, bool bAutomatic, bool bByObject)
 {
     if (bAutomatic)
-        PlanAutomatic(now, nScanPeriod);
+        PlanAutomatic(now, nScanPeriod, bByObject);
     else
         PlanManual(now.nMonoMs, nScanPeriod);
 }
@@ -71,7 +68,7 @@ bool CPlanner::ScanDue(std::int64_t nNowMs, int nScanPeriod)
     return true;
 }
 
-void CPlanner::PlanAutomatic(const ClockReading& now, int nScanPeriod)
+void CPlanner::PlanAutomatic(const ClockReading& now, int nScanPeriod, bool bByObject)
 {
     if (!HasRequests() && !ScanDue(now.nMonoMs, nScanPeriod))
         return;
@@ -91,7 +88,7 @@ void CPlanner::PlanAutomatic(const ClockReading& now, int nScanPeriod)
             m_listPoll.insert(m_listPoll.end(), {{fc::READ, 1, 1}, {fc::READ, 30, 2}});
     }
     if (!HasRequests()) {
-        if (g_nCallMode.load(std::memory_order_relaxed) == CALL_BY_OBJECT)
+        if (bByObject)
             Append(m_listPoll, kObjectBatch);
         else
             Append(m_listPoll, kClassBatch);

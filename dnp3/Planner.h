@@ -30,7 +30,7 @@ public:
     explicit CPlanner(std::int64_t nNowMs) : m_tLastScan(nNowMs) {}
 
     // Fills the lists when they ran empty and the scan period (seconds) is over.
-    void Plan(const ClockReading& now, int nScanPeriod, bool bAutomatic);
+    void Plan(const ClockReading& now, int nScanPeriod, bool bAutomatic, bool bByObject);
     // The request to send next (start-up requests first), or none.
     const RequestItem* Next() const;
     // Next() went out: it becomes the outstanding request.
@@ -47,13 +47,10 @@ public:
     // Restart (IIN1.7) and need-time (IIN1.4) as the RTU reports them.
     void FollowIndications(std::uint8_t byIin1, bool bAutomatic);
 
-    // The start of the quarter hour in which the counters were last read.
-    std::time_t LastCounterRead() const { return m_tLastCounter; }
-
 private:
     // Whether the scan period is over, and the next one begins now.
     bool ScanDue(std::int64_t nNowMs, int nScanPeriod);
-    void PlanAutomatic(const ClockReading& now, int nScanPeriod);
+    void PlanAutomatic(const ClockReading& now, int nScanPeriod, bool bByObject);
     void PlanManual(std::int64_t nNowMs, int nScanPeriod);
 
     std::deque<RequestItem> m_listInit;  // start-up requests, served first

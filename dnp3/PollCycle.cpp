@@ -18,8 +18,6 @@ namespace {
 constexpr int kTriesBeforeGivingUp = 2;  // retries after the first request
 constexpr std::uint8_t kIin1Restart = 0x80;
 
-bool IsAutomatic() { return g_nAskMode.load(std::memory_order_relaxed) == ASK_AUTO; }
-
 bool IsUnsolicited(const CTransport::Result& result)
 {
     return !result.bFailed && result.Fragment.size() >= 2 && result.Fragment[1] == fc::UNSOLICITED_RESPONSE;
@@ -41,11 +39,11 @@ void CQueltProtocol::ApplicationStep()
             return;
     }
     if (m_App.IsWaiting()) {
-        WaitStep(now.nMonoMs, WaitPeriod());
+        WaitStep(now.nMonoMs, m_Settings.WaitPeriod());
         return;
     }
     TakeLateControlEchoes();
-    m_Planner.Plan(now, ScanPeriod(), IsAutomatic());
+    m_Planner.Plan(now, m_Settings.nScanPeriod, m_Settings.bAutomatic, m_Settings.bByObject);
     SendNextRequest();
 }
 
@@ -143,7 +141,7 @@ void CQueltProtocol::ResponseFragment(const std::vector<std::uint8_t>& fragment,
     if (bFir && std::exchange(m_bRetrying, false) && fragment.size() >= 3 && (fragment[2] & kIin1Restart) != 0)
         m_Link.ResetBeforeNextConfirmed();
     if (bFir && fragment.size() >= 3)
-        m_Planner.FollowIndications(fragment[2], IsAutomatic());
+        m_Planner.FollowIndications(fragment[2], m_Settings.bAutomatic);
     if (bFir) {
         WatchIndications(fragment);
         if (m_App.RequestFunc() == fc::DELAY_MEASURE)
@@ -158,7 +156,7 @@ void CQueltProtocol::WatchIndications(const std::vector<std::uint8_t>& fragment,
 {
     if (fragment.size() < 4)
         return;
-    for (const int nBit : m_IinWatch.OnResponse(fragment[2], fragment[3], !IsAutomatic()))
+    for (const int nBit : m_IinWatch.OnResponse(fragment[2], fragment[3], !m_Settings.bAutomatic))
         ReportEvent(ev::Indication{nBit, bUnsolicited ? std::vector<std::uint8_t>{} : m_RequestSent});
 }
 

@@ -14,27 +14,16 @@
 #include "core/Locks.h"
 #include "proto/FunctionCodes.h"
 
-namespace {
-
-// An octet on the line takes at most eleven bit times (start, eight data, parity, stop).
-std::int64_t OctetMicroseconds()
-{
-    const int nBaud = std::max(g_nBaudRate.load(std::memory_order_relaxed), 1);
-    return 11'000'000 / nBaud;
-}
-
-}  // namespace
-
 CQueltProtocol::CQueltProtocol(int nPort) : m_Port(nPort), m_Planner(MonotonicMs())
 {
-    TakeAddresses();
+    TakeSettings();
     PublishStatus();
 }
 
 CQueltProtocol::CQueltProtocol(int nPort, std::unique_ptr<ILine> pLine)
     : m_Port(nPort, std::move(pLine)), m_Planner(MonotonicMs())
 {
-    TakeAddresses();
+    TakeSettings();
     PublishStatus();
 }
 
@@ -44,13 +33,10 @@ CQueltProtocol::~CQueltProtocol()
     g_EngineStatus.SetNoEngine();
 }
 
-int CQueltProtocol::ScanPeriod() { return std::clamp(g_nScanPeriod.load(std::memory_order_relaxed), 1, 60); }
-
-int CQueltProtocol::WaitPeriod() { return std::max(ScanPeriod(), 2); }
-
-void CQueltProtocol::TakeAddresses()
+void CQueltProtocol::TakeSettings()
 {
-    m_Link.SetAddresses(g_nMasterAddress.load(std::memory_order_relaxed), g_nRtuAddress.load(std::memory_order_relaxed));
+    m_Settings = EngineSettings::Read();
+    m_Link.SetAddresses(m_Settings.nMaster, m_Settings.nRtu);
 }
 
 void CQueltProtocol::PollStep()
@@ -63,16 +49,16 @@ void CQueltProtocol::PollStep()
 
 void CQueltProtocol::OnCycle()
 {
-    TakeAddresses();  // the parameter dialog may have changed them
+    TakeSettings();  // the dialogs may have changed them
     FollowSession();
     KeepAliveStep();
     AbandonStaleFrame();
-    m_Link.Step(WaitPeriod());
+    m_Link.Step(m_Settings.WaitPeriod());
     TransportStep();
     ApplicationStep();
     // What the application step handed down goes out in the same cycle.
     if (m_Link.HasFrameToWrite())
-        m_Link.Step(WaitPeriod());
+        m_Link.Step(m_Settings.WaitPeriod());
     PublishStatus();
 }
 
@@ -102,7 +88,7 @@ void CQueltProtocol::KeepAliveStep()
     if (!m_Port.Line().IsNetwork() || !IsPortOpen())
         return;
     const std::int64_t nSilentMs = MonotonicMs() - std::max(m_nLastRxMs, m_nSessionStartMs);
-    const std::int64_t nPeriodMs = std::max(g_nKeepAliveSeconds.load(std::memory_order_relaxed), 1) * 1000LL;
+    const std::int64_t nPeriodMs = m_Settings.nKeepAliveSeconds * 1000LL;
     if (nSilentMs < nPeriodMs) {
         m_bKeepAliveSent = false;
         return;
@@ -196,7 +182,7 @@ const std::uint8_t* CQueltProtocol::AtHandOver(const std::uint8_t* pFrame, int n
         return pFrame;
     std::copy_n(pFrame, nSize, pCopy);
     std::uint8_t time[6];
-    m_ClockSync.TimeToWrite(g_nTimeFormat.load(std::memory_order_relaxed), time);
+    m_ClockSync.TimeToWrite(m_Settings.nTimeFormat, time);
     return PatchUserData(pCopy, nSize, kTimeAt, time, 6) ? pCopy : pFrame;
 }
 
@@ -206,7 +192,7 @@ void CQueltProtocol::OnReceiveFailed(bool bTimedOut)
     ReportEvent(ev::ReceiveFailed{bTimedOut});
 }
 
-std::int64_t CQueltProtocol::SilenceLimitMs()
+std::int64_t CQueltProtocol::SilenceLimitMs() const
 {
     // A few octet times, but never below what a USB adapter's latency timer can hold back.
     return std::max<std::int64_t>(kMinSilenceMs, 4 * OctetMicroseconds() / 1000);

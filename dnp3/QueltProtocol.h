@@ -13,6 +13,7 @@
 #include "dnp3/AppLayer.h"
 #include "dnp3/ClockSync.h"
 #include "dnp3/ControlJudge.h"
+#include "dnp3/EngineSettings.h"
 #include "dnp3/IinWatch.h"
 #include "dnp3/LinkLayer.h"
 #include "dnp3/LinkParser.h"
@@ -63,13 +64,13 @@ public:
     // The layers' state, for those who watch (never to change it).
     const CLinkLayer& Link() const { return m_Link; }
     const CAppLayer& App() const { return m_App; }
-    const CPlanner& Planner() const { return m_Planner; }
-    const CClockSync& ClockSync() const { return m_ClockSync; }
 
 private:
     // The silence after which a frame under way is abandoned.
     static constexpr std::int64_t kMinSilenceMs = 50;
-    static std::int64_t SilenceLimitMs();
+    std::int64_t SilenceLimitMs() const;
+    // An octet on the line takes at most eleven bit times (start, eight data, parity, stop).
+    std::int64_t OctetMicroseconds() const { return 11'000'000 / m_Settings.nBaudRate; }
 
     // What the receive parser finds.
     void OnFrameEnd() override;
@@ -91,12 +92,8 @@ private:
     // an unsolicited response).
     void WatchIndications(const std::vector<std::uint8_t>& fragment, bool bUnsolicited = false);
 
-    // The scan period in seconds, as the operator set it (1 to 60).
-    static int ScanPeriod();
-    // The same, at least 2: the link's checks and the answer's time-out (three of these)
-    // count from it, so that they outlast the link's own wait of 3 s.
-    static int WaitPeriod();
-    void TakeAddresses();
+    // The operator's settings, at the start of the cycle.
+    void TakeSettings();
     // The octets of the read under way that the parser took since the last report.
     void ShowReceived();
     // A new connection of a network line: every layer starts afresh, the link with its
@@ -153,6 +150,7 @@ private:
 
     bool IsPortOpen() const { return m_Port.IsOpen(); }
 
+    EngineSettings m_Settings = EngineSettings::Read();
     CPort m_Port;
     CLinkParser m_Parser{*this};
     CLinkLayer m_Link{*this};

@@ -130,7 +130,7 @@ int CQueltProtocol::SendRecordCurrentTime()
 
 bool CQueltProtocol::UsesLanTimeSync() const
 {
-    return m_Port.Line().IsNetwork() && g_nTimeFormat.load(std::memory_order_relaxed) == TIME_FORMAT_UTC;
+    return m_Port.Line().IsNetwork() && m_Settings.nTimeFormat == TIME_FORMAT_UTC;
 }
 
 int CQueltProtocol::SendTimeSync()
@@ -144,7 +144,7 @@ int CQueltProtocol::SendTimeSync()
     // The time is taken again as the frame goes to the line (AtHandOver).
     std::uint8_t objects[10] = {0x32, 0x01, 0x07, 0x01};
     std::uint8_t time[6];
-    m_ClockSync.TimeToWrite(g_nTimeFormat.load(std::memory_order_relaxed), time);
+    m_ClockSync.TimeToWrite(m_Settings.nTimeFormat, time);
     std::copy(std::begin(time), std::end(time), objects + 4);
     const int nResult = SendWrite(objects, sizeof objects);
     if (nResult == 0)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "core/Config.h"
@@ -92,10 +93,10 @@ TEST_F(LinkReceiveTest, CrcFailuresCountAgainstTheAnswerAndEndTheLineOnlyAtTheFr
         ResetLink();
         AwaitAnswer();
         Feed(c.spoilt);
-        EXPECT_TRUE(m_pEngine->Link().RxErrorFlagged()) << c.spoilt;
-        EXPECT_EQ(m_pEngine->Link().QueuedSegments(), 0u) << c.spoilt;
         EXPECT_EQ(Sent(), "") << c.spoilt;
         EXPECT_EQ(RecvText(), c.shown);
+        m_pEngine->OnCycle();  // the spoilt answer ends the wait at once
+        EXPECT_EQ(RecvText(), "Receiving Error !\r\n") << c.spoilt;
     }
 }
 
@@ -119,7 +120,10 @@ TEST_F(LinkReceiveTest, FrameCutShortIsAbandonedAfterASilence)
         m_Clock.Advance(c.nPauseMs);
         m_pEngine->OnCycle();
         Feed(next);
-        EXPECT_EQ(m_pEngine->Link().QueuedSegments(), c.bAbandoned ? 1u : 0u)
+        // Abandoned, the cut frame's line ends and so does the next frame's; else the next
+        // one's octets only continue the cut frame.
+        const std::string shown = RecvText();
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), '\n'), c.bAbandoned ? 2 : 0)
             << c.nBaud << " bit/s, " << c.nPauseMs << " ms";
     }
 }
@@ -129,7 +133,8 @@ TEST_F(LinkParseTest, UserDataIsDroppedSilentlyWhileTheLinkIsNotReset)
     m_Link.ForgetReset();
     Feed(RtuFrame(0x44, UserData(4)));
     EXPECT_EQ(TakeData(), "");
-    EXPECT_FALSE(m_Link.RxErrorFlagged());
+    AdvanceAndStep(0);
+    EXPECT_EQ(Shown().find("Receiving Error !"), std::string::npos) << "no error: the frame was whole";
     // The parser hunts again at once: the frame that follows is found.
     Feed(RtuFrame(0x40));  // the RTU resets its link
     EXPECT_EQ(Sent(), "05 64 05 80 36 00 AE 0C 1D 37 05 64 05 C0 36 00 AE 0C A7 07");
@@ -141,7 +146,7 @@ TEST_F(LinkParseTest, FrameIsHandedOnAfterItsLastOctetWithItsUserData)
         const std::string frame = RtuFrame(0x44, UserData(nData));
         const std::size_t nLast = frame.size() - 2;  // the last octet's two hex digits
         Feed(frame.substr(0, nLast));
-        EXPECT_EQ(m_Link.QueuedSegments(), 0u) << nData;
+        EXPECT_EQ(TakeData(), "") << nData;
         Feed(frame.substr(nLast));
         EXPECT_EQ(TakeData(), UserData(nData)) << nData;
     }
@@ -156,10 +161,11 @@ TEST_F(LinkParseTest, BadCrcInTheSecondBlockDropsTheFrameAndTheThirdBlockIsScann
     std::string frame = RtuFrame(0x44, data);
     frame = Corrupt(frame, 10 + 18 + 16);  // the second block's CRC
     Feed(frame);
-    EXPECT_TRUE(m_Link.RxErrorFlagged());
     EXPECT_EQ(TakeData(), "");
     Feed(hidden.substr(24));  // the rest of the hidden frame
     EXPECT_EQ(Sent(), kLinkStatus);
+    AdvanceAndStep(0);
+    EXPECT_NE(Shown().find("Receiving Error !"), std::string::npos) << "the awaited answer came spoilt";
 }
 
 TEST_F(LinkParseTest, ShortLenNeverReachesTheDataHandlerAndValidFramesAreStillFound)
@@ -185,9 +191,12 @@ TEST_F(LinkParseTest, SpoiltFrameWhileNothingIsAwaitedFlagsNoError)
 {
     Feed(RtuFrame(0x44, "C0 C1 81 00 00"));
     m_Link.OnAnswerComplete();  // the answer came: nothing is awaited now
-    ASSERT_FALSE(m_Link.IsAwaitingAnswer());
     Feed(Corrupt(RtuFrame(0x44, UserData(4)), 12));
-    EXPECT_FALSE(m_Link.RxErrorFlagged()) << "it would fail the next request the moment it went out";
+    ASSERT_TRUE(SendData(false, "C0 C2 01 3C 01 06"));
+    AdvanceAndStep(0);
+    AdvanceAndStep(0);
+    EXPECT_EQ(Shown().find("Receiving Error !"), std::string::npos)
+        << "the spoilt frame never fails the next request the moment it went out";
 }
 
 TEST_F(LinkParseTest, StartOctetsInsideARejectedHeaderAreFound)

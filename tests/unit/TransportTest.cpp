@@ -168,7 +168,6 @@ TEST_F(TransportTest, FloodOfShortFramesIsBoundedAndSaidOnce)
 {
     for (int i = 0; i < 100; ++i)
         Feed(RtuFrame(0x44, Segment(static_cast<std::uint8_t>(0xC0 | (i & 0x3F)), 2)));
-    EXPECT_EQ(m_Link.QueuedSegments(), CLinkLayer::kMaxRecvQueue);
     EXPECT_EQ(g_AlarmLog.Texts(), std::vector<std::string>{"接收数据过多, 已丢弃 !"});
 
     // Confirmed user data finding the queue full is not acknowledged: the RTU repeats it.
@@ -176,10 +175,15 @@ TEST_F(TransportTest, FloodOfShortFramesIsBoundedAndSaidOnce)
     Feed(confirmed);
     EXPECT_EQ(Sent(), "");
 
-    for (std::size_t i = 0; i < CLinkLayer::kMaxRecvQueue; ++i)
+    // The link kept as many as it may, and no more.
+    std::size_t nFragments = 0;
+    for (std::size_t i = 0; i <= CLinkLayer::kMaxRecvQueue; ++i) {
         m_Transport.ReceiveStep();
-    EXPECT_EQ(m_Link.QueuedSegments(), 0u);
+        nFragments += Take() == 1 ? 1 : 0;
+    }
+    EXPECT_EQ(nFragments, CLinkLayer::kMaxRecvQueue);
     Feed(confirmed);
     EXPECT_EQ(Sent(), "05 64 05 80 36 00 AE 0C 1D 37") << "ACK";
-    EXPECT_EQ(m_Link.QueuedSegments(), 1u);
+    m_Transport.ReceiveStep();
+    EXPECT_EQ(Take(), 1) << "taken"; 
 }
