@@ -4,34 +4,25 @@
 #include "dnp3/QueltProtocol.h"
 
 #include <algorithm>
-#include <iterator>
-#include <mutex>
-#include <utility>
 
 #include "core/Clock.h"
-#include "core/Config.h"
 #include "core/EngineStatus.h"
-#include "core/Locks.h"
-#include "proto/FunctionCodes.h"
 
-CQueltProtocol::CQueltProtocol(int nPort) : m_Port(nPort), m_Planner(MonotonicMs())
+CQueltProtocol::CQueltProtocol(int nPort)
+    : m_Port(nPort), m_Procedure(m_Transport, m_Link, *this, m_Settings, MonotonicMs())
 {
     TakeSettings();
     PublishStatus();
 }
 
 CQueltProtocol::CQueltProtocol(int nPort, std::unique_ptr<ILine> pLine)
-    : m_Port(nPort, std::move(pLine)), m_Planner(MonotonicMs())
+    : m_Port(nPort, std::move(pLine)), m_Procedure(m_Transport, m_Link, *this, m_Settings, MonotonicMs())
 {
     TakeSettings();
     PublishStatus();
 }
 
-CQueltProtocol::~CQueltProtocol()
-{
-    Report(m_ControlJudge.Abandon());  // its answer can no longer come
-    g_EngineStatus.SetNoEngine();
-}
+CQueltProtocol::~CQueltProtocol() { g_EngineStatus.SetNoEngine(); }
 
 void CQueltProtocol::TakeSettings()
 {
@@ -54,8 +45,8 @@ void CQueltProtocol::OnCycle()
     KeepAliveStep();
     AbandonStaleFrame();
     m_Link.Step(m_Settings.WaitPeriod());
-    TransportStep();
-    ApplicationStep();
+    m_Procedure.ReceiveStep();
+    m_Procedure.Step(ReadClocks());
     // What the application step handed down goes out in the same cycle.
     if (m_Link.HasFrameToWrite())
         m_Link.Step(m_Settings.WaitPeriod());
@@ -74,13 +65,7 @@ void CQueltProtocol::FollowSession()
     DropFrameUnderWay();
     m_Link.Restart();
     m_Transport.Restart();
-    m_App = CAppLayer();
-    m_NextTry = CAppLayer::Try::NEW;
-    m_bRetrying = false;
-    Report(m_ControlJudge.Abandon());  // its answer went with the old connection
-    m_Planner.Restart();
-    m_HandOver = HandOver::NONE;
-    m_IinWatch = CIinWatch();
+    m_Procedure.Restart();
 }
 
 void CQueltProtocol::KeepAliveStep()
@@ -124,25 +109,13 @@ bool CQueltProtocol::WantsCycle() const
         return true;
     if (m_Link.HasNewsForTransport())
         return true;  // a segment (or a failure) for the transport
-    if (m_App.IsWaiting())
-        return m_Transport.HasResults();  // a fragment that may be the answer
-    if (!m_Link.CanSend())
-        return false;
-    return m_App.ConfirmDue() || m_App.UnsolicitedConfirmDue() || m_App.GetState() == CAppLayer::State::FAILED ||
-           m_Planner.HasRequests();  // a confirm, a retry or the next request
-}
-
-void CQueltProtocol::TransportStep()
-{
-    const std::optional<std::uint8_t> byAppCtrl = m_Transport.ReceiveStep();
-    if (byAppCtrl)
-        m_App.OnFlowing(*byAppCtrl, MonotonicMs());
+    return m_Procedure.WantsStep(m_Link.CanSend());
 }
 
 void CQueltProtocol::WriteFrame(const std::uint8_t* pFrame, int nSize, bool bRepeat, bool bAwaited)
 {
     std::uint8_t stamped[dl::kMaxFrameSize];
-    pFrame = AtHandOver(pFrame, std::min(nSize, dl::kMaxFrameSize), stamped);
+    pFrame = m_Procedure.AtHandOver(pFrame, std::min(nSize, dl::kMaxFrameSize), stamped);
     // Only what went out is reported as sent: nothing when the port is not open, the start
     // of the frame when the line stalled.
     nSize = m_Port.Write(pFrame, nSize);
@@ -150,40 +123,6 @@ void CQueltProtocol::WriteFrame(const std::uint8_t* pFrame, int nSize, bool bRep
         return;
     ShowReceived();  // what came before it, first
     ReportEvent(ev::FrameSent{{pFrame, static_cast<std::size_t>(nSize)}, bRepeat, bAwaited});
-}
-
-const std::uint8_t* CQueltProtocol::AtHandOver(const std::uint8_t* pFrame, int nSize, std::uint8_t* pCopy)
-{
-    // User-data offsets: transport header, application control, function, then objects.
-    constexpr int kFunctionAt = dl::kHeaderSize + 2;
-    constexpr int kObjectsAt = dl::kHeaderSize + 3;
-    constexpr int kTimeAt = 7;
-    constexpr std::uint8_t kTimeHeader[4] = {50, 1, 0x07, 0x01};
-    if (m_HandOver == HandOver::NONE || nSize <= kFunctionAt || (pFrame[3] & dl::PRM) == 0)
-        return pFrame;
-    const int nLinkFunc = pFrame[3] & dl::FUNC;
-    if (nLinkFunc != dl::CONFIRMED_USER_DATA && nLinkFunc != dl::UNCONFIRMED_USER_DATA)
-        return pFrame;
-    // The next user data after the request was queued is the request, unless the link
-    // dropped it: then nothing is noted or stamped.
-    const HandOver what = std::exchange(m_HandOver, HandOver::NONE);
-    if (what == HandOver::DELAY_MEASURE && pFrame[kFunctionAt] == fc::DELAY_MEASURE) {
-        m_ClockSync.OnMeasureSent(MonotonicUs());
-        m_bAwaitingFirstOctet = true;
-        m_nFirstOctetUs = -1;
-        return pFrame;
-    }
-    if (what == HandOver::RECORD_TIME && pFrame[kFunctionAt] == fc::RECORD_CURRENT_TIME) {
-        m_ClockSync.OnRecordSent(UtcMs());
-        return pFrame;
-    }
-    if (what != HandOver::TIME_SYNC || pFrame[kFunctionAt] != fc::WRITE || nSize < kObjectsAt + 4 ||
-        !std::equal(std::begin(kTimeHeader), std::end(kTimeHeader), pFrame + kObjectsAt))
-        return pFrame;
-    std::copy_n(pFrame, nSize, pCopy);
-    std::uint8_t time[6];
-    m_ClockSync.TimeToWrite(m_Settings.nTimeFormat, time);
-    return PatchUserData(pCopy, nSize, kTimeAt, time, 6) ? pCopy : pFrame;
 }
 
 void CQueltProtocol::OnReceiveFailed(bool bTimedOut)
@@ -213,8 +152,7 @@ void CQueltProtocol::OnReceive(const std::uint8_t* pData, int nCount)
     if (nCount <= 0)
         return;
     m_nLastRxMs = MonotonicMs();
-    if (std::exchange(m_bAwaitingFirstOctet, false))
-        m_nFirstOctetUs = MonotonicUs();
+    m_Procedure.OnOctetsArrived(MonotonicUs());
     // A frame that spans reads restarts the wait for an answer with every further read.
     if (m_Parser.InFrame())
         m_Link.OnFrameFlowing();

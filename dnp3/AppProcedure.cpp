@@ -1,21 +1,18 @@
-// The master poll cycle: one application request outstanding at a time. Confirms go
-// first, then a failed request is tried again (or given up), then the answer is waited
-// for; only then does the planner say what to ask next.
-#include <algorithm>
+// The application step: one request outstanding at a time. Confirms go first, then a
+// failed request is tried again (or given up), then the answer is waited for; only then
+// does the planner say what to ask next.
+#include "dnp3/AppProcedure.h"
+
 #include <utility>
 
-#include "core/Clock.h"
-#include "core/Config.h"
+#include "core/EngineEvents.h"
 #include "core/EngineStatus.h"
 #include "core/ResponseList.h"
 #include "proto/AppControl.h"
 #include "proto/FunctionCodes.h"
-#include "dnp3/QueltProtocol.h"
-#include "core/EngineEvents.h"
 
 namespace {
 
-constexpr int kTriesBeforeGivingUp = 2;  // retries after the first request
 constexpr std::uint8_t kIin1Restart = 0x80;
 
 bool IsUnsolicited(const CTransport::Result& result)
@@ -25,44 +22,92 @@ bool IsUnsolicited(const CTransport::Result& result)
 
 }  // namespace
 
-void CQueltProtocol::ApplicationStep()
+CAppProcedure::CAppProcedure(CTransport& transport, CLinkLayer& link, IHost& host, const EngineSettings& settings,
+                             std::int64_t nNowMs)
+    : m_Transport(transport), m_Link(link), m_Host(host), m_Settings(settings), m_Planner(nNowMs)
 {
-    const ClockReading now = ReadClocks();
+}
 
+CAppProcedure::~CAppProcedure()
+{
+    Report(m_ControlJudge.Abandon());  // its answer can no longer come
+}
+
+void CAppProcedure::Restart()
+{
+    m_App = CAppLayer();
+    m_NextTry = CAppLayer::Try::NEW;
+    m_bRetrying = false;
+    Report(m_ControlJudge.Abandon());  // its answer went with the old connection
+    m_Planner.Restart();
+    m_HandOver = HandOver::NONE;
+    m_IinWatch = CIinWatch();
+}
+
+CAppProcedure::Duty CAppProcedure::NextDuty() const
+{
+    if (m_App.ConfirmDue() || m_App.UnsolicitedConfirmDue())
+        return Duty::CONFIRM;
+    if (m_App.GetState() == CAppLayer::State::FAILED)
+        return Duty::RETRY;
+    if (m_App.IsWaiting())
+        return Duty::AWAIT;
+    return Duty::NEXT_REQUEST;
+}
+
+bool CAppProcedure::WantsStep(bool bLinkCanSend) const
+{
+    // Each of these moves on in one step, so the poll thread's burst of steps ends.
+    if (m_App.IsWaiting())
+        return m_Transport.HasResults();  // a fragment that may be the answer
+    if (!bLinkCanSend)
+        return false;
+    return NextDuty() != Duty::NEXT_REQUEST || m_Planner.HasRequests();
+}
+
+void CAppProcedure::ReceiveStep()
+{
+    const std::optional<std::uint8_t> byAppCtrl = m_Transport.ReceiveStep();
+    if (byAppCtrl)
+        m_App.OnFlowing(*byAppCtrl, MonotonicMs());
+}
+
+void CAppProcedure::Step(const ClockReading& now)
+{
     Report(m_ControlJudge.CheckDeadline(now.nMonoMs));
     TakeUnsolicited();
-    if (ConfirmStep())
+    switch (NextDuty()) {
+    case Duty::CONFIRM:
+        SendDueConfirm();
         return;
-    if (m_App.GetState() == CAppLayer::State::FAILED) {
+    case Duty::RETRY:
         RetryOrGiveUp();
-        if (m_App.GetState() != CAppLayer::State::IDLE)
+        if (NextDuty() != Duty::NEXT_REQUEST)
             return;
-    }
-    if (m_App.IsWaiting()) {
-        WaitStep(now.nMonoMs, m_Settings.WaitPeriod());
+        break;  // given up: the planner goes on
+    case Duty::AWAIT:
+        WaitStep(now.nMonoMs);
         return;
+    case Duty::NEXT_REQUEST:
+        break;
     }
     TakeLateControlEchoes();
     m_Planner.Plan(now, m_Settings.nScanPeriod, m_Settings.bAutomatic, m_Settings.bByObject);
     SendNextRequest();
 }
 
-bool CQueltProtocol::ConfirmStep()
+void CAppProcedure::SendDueConfirm()
 {
+    // Sent now, or held back while the link is busy.
     if (m_App.ConfirmDue()) {
         if (SendConfirm() == 0)
             m_App.OnConfirmSent();
-        return true;
+    } else if (SendUnsolicitedConfirm() == 0) {
+        m_App.OnUnsolicitedConfirmSent();
     }
-    if (m_App.UnsolicitedConfirmDue()) {
-        if (SendUnsolicitedConfirm() == 0)
-            m_App.OnUnsolicitedConfirmSent();
-        return true;
-    }
-    return false;
 }
 
-void CQueltProtocol::TakeUnsolicited()
+void CAppProcedure::TakeUnsolicited()
 {
     // Whatever the master is doing, an unsolicited response that asks for a confirm gets
     // one, or the RTU repeats it for ever. Once confirmed, its events are gone from the
@@ -71,14 +116,14 @@ void CQueltProtocol::TakeUnsolicited()
         const std::vector<std::uint8_t>& fragment = result.Fragment;
         if ((fragment[0] & ac::CON) != 0)
             m_App.AskUnsolicitedConfirm(fragment[0] & ac::SEQ);
-        OnAnswered();
+        m_Host.OnAnswered();
         WatchIndications(fragment, true);
         if (fragment.size() > 4)  // objects beyond the IIN
             PushResponse(ToResponseElement(fragment.data(), static_cast<int>(fragment.size())));
     }
 }
 
-void CQueltProtocol::RetryOrGiveUp()
+void CAppProcedure::RetryOrGiveUp()
 {
     if (m_App.Tries() < kTriesBeforeGivingUp) {
         // The request itself is asked again when that is harmless; otherwise the IIN are
@@ -91,12 +136,12 @@ void CQueltProtocol::RetryOrGiveUp()
     // The RTU is silent. Start over from a link reset; the polls resume once it answers,
     // and its IIN say whether it needs the start-up sequence.
     ReportEvent(ev::AppFailed{});
-    m_bAnswerLost = true;
+    m_Host.OnAnswerLost();
     m_App.GiveUp();
     m_Link.ForgetReset();
 }
 
-void CQueltProtocol::WaitStep(std::int64_t nNowMs, int nWaitPeriod)
+void CAppProcedure::WaitStep(std::int64_t nNowMs)
 {
     if (const std::optional<CTransport::Result> result = m_Transport.Take()) {
         const std::vector<std::uint8_t>& fragment = result->Fragment;
@@ -110,12 +155,12 @@ void CQueltProtocol::WaitStep(std::int64_t nNowMs, int nWaitPeriod)
         }
         // Any other function: the wait goes on.
     }
-    m_App.CheckTimeOut(nNowMs, 3000LL * nWaitPeriod);
+    m_App.CheckTimeOut(nNowMs, 3000LL * m_Settings.WaitPeriod());
     if (m_App.GetState() == CAppLayer::State::FAILED)
         g_EngineStatus.Count(CEngineStatusBoard::TIME_OUTS);
 }
 
-void CQueltProtocol::ResponseFragment(const std::vector<std::uint8_t>& fragment, std::int64_t nNowMs)
+void CAppProcedure::ResponseFragment(const std::vector<std::uint8_t>& fragment, std::int64_t nNowMs)
 {
     const std::uint8_t byCtrl = fragment[0];
     const bool bFir = (byCtrl & ac::FIR) != 0;
@@ -132,7 +177,7 @@ void CQueltProtocol::ResponseFragment(const std::vector<std::uint8_t>& fragment,
     case CAppLayer::Verdict::ANSWER:
         break;
     }
-    OnAnswered();
+    m_Host.OnAnswered();
     if (bFir)
         g_EngineStatus.Count(CEngineStatusBoard::ANSWERS);
     // Answered after a failure, with IIN1.7: the RTU may have restarted and lost its link
@@ -152,7 +197,7 @@ void CQueltProtocol::ResponseFragment(const std::vector<std::uint8_t>& fragment,
     PushResponse(ToResponseElement(fragment.data(), static_cast<int>(fragment.size())));
 }
 
-void CQueltProtocol::WatchIndications(const std::vector<std::uint8_t>& fragment, bool bUnsolicited)
+void CAppProcedure::WatchIndications(const std::vector<std::uint8_t>& fragment, bool bUnsolicited)
 {
     if (fragment.size() < 4)
         return;
@@ -160,7 +205,7 @@ void CQueltProtocol::WatchIndications(const std::vector<std::uint8_t>& fragment,
         ReportEvent(ev::Indication{nBit, bUnsolicited ? std::vector<std::uint8_t>{} : m_RequestSent});
 }
 
-void CQueltProtocol::SendNextRequest()
+void CAppProcedure::SendNextRequest()
 {
     const RequestItem* pItem = m_Planner.Next();
     if (pItem == nullptr)
@@ -170,7 +215,7 @@ void CQueltProtocol::SendNextRequest()
         m_Planner.OnNextSent();
 }
 
-bool CQueltProtocol::IsRepeatable(const RequestItem& item)
+bool CAppProcedure::IsRepeatable(const RequestItem& item)
 {
     // Asking again changes nothing at the RTU: reads, the clock, the IIN, unsolicited
     // responses off, a delay measurement. Never a control, and never a freeze: a second
@@ -188,7 +233,7 @@ bool CQueltProtocol::IsRepeatable(const RequestItem& item)
     }
 }
 
-void CQueltProtocol::RetryRequest()
+void CAppProcedure::RetryRequest()
 {
     // A frame the RTU refused was never taken: even a control may go again.
     if (!IsRepeatable(m_Planner.Outstanding()) && !m_Link.LastFrameRefused()) {
@@ -201,7 +246,7 @@ void CQueltProtocol::RetryRequest()
     DispatchRequest(m_Planner.Outstanding());
 }
 
-int CQueltProtocol::DispatchRequest(const RequestItem& item)
+int CAppProcedure::DispatchRequest(const RequestItem& item)
 {
     const std::uint8_t allObjects[3] = {item.byGroup, item.byVar, 0x06};
     int nResult = 0;

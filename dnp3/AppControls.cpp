@@ -2,18 +2,19 @@
 // operate goes out only after a matching echo of its select with status 0, and a control
 // answered late (after the IIN read that replaced it went out) still reports its true
 // outcome.
+#include "dnp3/AppProcedure.h"
+
 #include "core/Clock.h"
 #include "core/ResponseList.h"
 #include "proto/AppControl.h"
 #include "proto/FunctionCodes.h"
-#include "dnp3/QueltProtocol.h"
 
-bool CQueltProtocol::IsLateControlEcho(const std::vector<std::uint8_t>& fragment) const
+bool CAppProcedure::IsLateControlEcho(const std::vector<std::uint8_t>& fragment) const
 {
     return m_ControlJudge.IsLateEcho(fragment, m_App.RequestSeq());
 }
 
-void CQueltProtocol::TakeLateControlEchoes()
+void CAppProcedure::TakeLateControlEchoes()
 {
     // While nothing is awaited a late echo is reported at once, not at the next request.
     const auto isLateEcho = [this](const CTransport::Result& result) {
@@ -24,7 +25,7 @@ void CQueltProtocol::TakeLateControlEchoes()
         LateControlEcho(result.Fragment);
 }
 
-bool CQueltProtocol::OperateMayFollow()
+bool CAppProcedure::OperateMayFollow()
 {
     // An operate that follows its select in the queue goes out only on a good echo that
     // answered the select itself; one queued alone is the operator's own choice.
@@ -35,7 +36,7 @@ bool CQueltProtocol::OperateMayFollow()
     return verdict.bSend;
 }
 
-void CQueltProtocol::LateControlEcho(const std::vector<std::uint8_t>& fragment)
+void CAppProcedure::LateControlEcho(const std::vector<std::uint8_t>& fragment)
 {
     if ((fragment[0] & ac::CON) != 0)
         m_App.AskConfirm(fragment[0] & ac::SEQ);
@@ -43,13 +44,13 @@ void CQueltProtocol::LateControlEcho(const std::vector<std::uint8_t>& fragment)
     PushResponse(ToResponseElement(fragment.data(), static_cast<int>(fragment.size())));
 }
 
-void CQueltProtocol::OnControlSent(std::uint8_t byFunc, const std::uint8_t* pObjects, int nLength)
+void CAppProcedure::OnControlSent(std::uint8_t byFunc, const std::uint8_t* pObjects, int nLength)
 {
     Report(m_ControlJudge.OnControlSent(byFunc, m_App.RequestSeq(), pObjects, nLength, MonotonicMs(),
                                         m_App.IsRepeat()));
 }
 
-void CQueltProtocol::Report(const CControlJudge::Outcomes& outcomes)
+void CAppProcedure::Report(const CControlJudge::Outcomes& outcomes)
 {
     for (const ev::ControlOutcome& outcome : outcomes)
         ReportEvent(outcome);

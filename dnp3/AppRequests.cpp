@@ -1,5 +1,7 @@
-// The request builders: one decision of the poll cycle becomes one application fragment,
-// with the reply the master now awaits and the time it was sent.
+// The request builders: one decision of the application step becomes one application
+// fragment, with the reply the master now awaits; and what happens as it goes to the line.
+#include "dnp3/AppProcedure.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -8,7 +10,7 @@
 #include "core/EngineStatus.h"
 #include "proto/AppControl.h"
 #include "proto/FunctionCodes.h"
-#include "dnp3/QueltProtocol.h"
+#include "proto/LinkFrame.h"
 
 namespace {
 
@@ -16,7 +18,7 @@ constexpr std::uint8_t kNoObjects[1] = {};
 
 }  // namespace
 
-int CQueltProtocol::SendFragment(std::uint8_t byCtrl, std::uint8_t byFunc, const std::uint8_t* pObjects,
+int CAppProcedure::SendFragment(std::uint8_t byCtrl, std::uint8_t byFunc, const std::uint8_t* pObjects,
                                  int nLength, bool bConfirmed, bool bRequest)
 {
     if (nLength > kMaxObjectOctets)
@@ -32,7 +34,7 @@ int CQueltProtocol::SendFragment(std::uint8_t byCtrl, std::uint8_t byFunc, const
     return m_Transport.Send(bConfirmed, fragment, nLength + 2, bAwaitApp) ? 0 : 1;
 }
 
-int CQueltProtocol::SendRequest(std::uint8_t byFunc, const std::uint8_t* pObjects, int nLength, bool bConfirmed)
+int CAppProcedure::SendRequest(std::uint8_t byFunc, const std::uint8_t* pObjects, int nLength, bool bConfirmed)
 {
     const std::uint8_t bySeq = m_App.NextSeq();
     const CAppLayer::Try how = std::exchange(m_NextTry, CAppLayer::Try::NEW);
@@ -51,7 +53,7 @@ int CQueltProtocol::SendRequest(std::uint8_t byFunc, const std::uint8_t* pObject
     return nResult;
 }
 
-int CQueltProtocol::SendConfirm()
+int CAppProcedure::SendConfirm()
 {
     // The outstation accepts a confirm only with the sequence of the response it confirms.
     const std::uint8_t bySeq = m_App.ConfirmDue().value_or(0) & ac::SEQ;
@@ -59,7 +61,7 @@ int CQueltProtocol::SendConfirm()
                         false);
 }
 
-int CQueltProtocol::SendUnsolicitedConfirm()
+int CAppProcedure::SendUnsolicitedConfirm()
 {
     // UNS set, with the unsolicited response's own sequence.
     const std::uint8_t bySeq = m_App.UnsolicitedConfirmDue().value_or(0) & ac::SEQ;
@@ -67,17 +69,17 @@ int CQueltProtocol::SendUnsolicitedConfirm()
     return SendFragment(byCtrl, fc::CONFIRM, kNoObjects, 0, false, false);
 }
 
-int CQueltProtocol::SendRead(const std::uint8_t* pObjects, int nLength)
+int CAppProcedure::SendRead(const std::uint8_t* pObjects, int nLength)
 {
     return SendRequest(fc::READ, pObjects, nLength, false);
 }
 
-int CQueltProtocol::SendWrite(const std::uint8_t* pObjects, int nLength)
+int CAppProcedure::SendWrite(const std::uint8_t* pObjects, int nLength)
 {
     return SendRequest(fc::WRITE, pObjects, nLength, false);
 }
 
-int CQueltProtocol::SendSelect(const std::uint8_t* pObjects, int nLength)
+int CAppProcedure::SendSelect(const std::uint8_t* pObjects, int nLength)
 {
     const int nResult = SendRequest(fc::SELECT, pObjects, nLength, true);
     if (nResult == 0)
@@ -85,7 +87,7 @@ int CQueltProtocol::SendSelect(const std::uint8_t* pObjects, int nLength)
     return nResult;
 }
 
-int CQueltProtocol::SendOperate(const std::uint8_t* pObjects, int nLength)
+int CAppProcedure::SendOperate(const std::uint8_t* pObjects, int nLength)
 {
     const int nResult = SendRequest(fc::OPERATE, pObjects, nLength, true);
     if (nResult == 0)
@@ -93,26 +95,26 @@ int CQueltProtocol::SendOperate(const std::uint8_t* pObjects, int nLength)
     return nResult;
 }
 
-int CQueltProtocol::SendFreeze(std::uint8_t byFunc, const std::uint8_t* pObjects, int nLength)
+int CAppProcedure::SendFreeze(std::uint8_t byFunc, const std::uint8_t* pObjects, int nLength)
 {
     if (byFunc < fc::IMMED_FREEZE || byFunc > fc::FREEZE_CLEAR_NR)
         return 3;
     return SendRequest(byFunc, pObjects, nLength, false);
 }
 
-int CQueltProtocol::SendFunctionOnly(std::uint8_t byFunc)
+int CAppProcedure::SendFunctionOnly(std::uint8_t byFunc)
 {
     return SendRequest(byFunc, kNoObjects, 0, false);
 }
 
-int CQueltProtocol::SendUnsolicitedCtrl(std::uint8_t byFunc, const std::uint8_t* pObjects, int nLength)
+int CAppProcedure::SendUnsolicitedCtrl(std::uint8_t byFunc, const std::uint8_t* pObjects, int nLength)
 {
     if (byFunc != fc::ENABLE_UNSOLICITED && byFunc != fc::DISABLE_UNSOLICITED)
         return 3;
     return SendRequest(byFunc, pObjects, nLength, false);
 }
 
-int CQueltProtocol::SendDelayMeasure()
+int CAppProcedure::SendDelayMeasure()
 {
     const int nResult = SendRequest(fc::DELAY_MEASURE, kNoObjects, 0, false);
     if (nResult == 0)
@@ -120,7 +122,7 @@ int CQueltProtocol::SendDelayMeasure()
     return nResult;
 }
 
-int CQueltProtocol::SendRecordCurrentTime()
+int CAppProcedure::SendRecordCurrentTime()
 {
     const int nResult = SendRequest(fc::RECORD_CURRENT_TIME, kNoObjects, 0, false);
     if (nResult == 0)
@@ -128,12 +130,12 @@ int CQueltProtocol::SendRecordCurrentTime()
     return nResult;
 }
 
-bool CQueltProtocol::UsesLanTimeSync() const
+bool CAppProcedure::UsesLanTimeSync() const
 {
-    return m_Port.Line().IsNetwork() && m_Settings.nTimeFormat == TIME_FORMAT_UTC;
+    return m_Host.IsNetwork() && m_Settings.nTimeFormat == TIME_FORMAT_UTC;
 }
 
-int CQueltProtocol::SendTimeSync()
+int CAppProcedure::SendTimeSync()
 {
     std::uint8_t recorded[6];
     if (UsesLanTimeSync() && m_ClockSync.TakeRecordedTime(recorded)) {
@@ -152,7 +154,7 @@ int CQueltProtocol::SendTimeSync()
     return nResult;
 }
 
-int CQueltProtocol::BuildControlObjects(std::uint8_t* p, const ControlTarget& target)
+int CAppProcedure::BuildControlObjects(std::uint8_t* p, const ControlTarget& target)
 {
     const int nPoint = target.nPoint;
     const auto dwOnTime = static_cast<std::uint32_t>(target.lRelayMs);
@@ -168,4 +170,44 @@ int CQueltProtocol::BuildControlObjects(std::uint8_t* p, const ControlTarget& ta
     };
     std::copy(std::begin(objects), std::end(objects), p);
     return static_cast<int>(sizeof objects);
+}
+
+void CAppProcedure::OnOctetsArrived(std::int64_t nNowUs)
+{
+    if (std::exchange(m_bAwaitingFirstOctet, false))
+        m_nFirstOctetUs = nNowUs;
+}
+
+const std::uint8_t* CAppProcedure::AtHandOver(const std::uint8_t* pFrame, int nSize, std::uint8_t* pCopy)
+{
+    // User-data offsets: transport header, application control, function, then objects.
+    constexpr int kFunctionAt = dl::kHeaderSize + 2;
+    constexpr int kObjectsAt = dl::kHeaderSize + 3;
+    constexpr int kTimeAt = 7;
+    constexpr std::uint8_t kTimeHeader[4] = {50, 1, 0x07, 0x01};
+    if (m_HandOver == HandOver::NONE || nSize <= kFunctionAt || (pFrame[3] & dl::PRM) == 0)
+        return pFrame;
+    const int nLinkFunc = pFrame[3] & dl::FUNC;
+    if (nLinkFunc != dl::CONFIRMED_USER_DATA && nLinkFunc != dl::UNCONFIRMED_USER_DATA)
+        return pFrame;
+    // The next user data after the request was queued is the request, unless the link
+    // dropped it: then nothing is noted or stamped.
+    const HandOver what = std::exchange(m_HandOver, HandOver::NONE);
+    if (what == HandOver::DELAY_MEASURE && pFrame[kFunctionAt] == fc::DELAY_MEASURE) {
+        m_ClockSync.OnMeasureSent(MonotonicUs());
+        m_bAwaitingFirstOctet = true;
+        m_nFirstOctetUs = -1;
+        return pFrame;
+    }
+    if (what == HandOver::RECORD_TIME && pFrame[kFunctionAt] == fc::RECORD_CURRENT_TIME) {
+        m_ClockSync.OnRecordSent(UtcMs());
+        return pFrame;
+    }
+    if (what != HandOver::TIME_SYNC || pFrame[kFunctionAt] != fc::WRITE || nSize < kObjectsAt + 4 ||
+        !std::equal(std::begin(kTimeHeader), std::end(kTimeHeader), pFrame + kObjectsAt))
+        return pFrame;
+    std::copy_n(pFrame, nSize, pCopy);
+    std::uint8_t time[6];
+    m_ClockSync.TimeToWrite(m_Settings.nTimeFormat, time);
+    return PatchUserData(pCopy, nSize, kTimeAt, time, 6) ? pCopy : pFrame;
 }
