@@ -87,7 +87,6 @@ public:
     static int BuildControlObjects(std::uint8_t* pObjects, const ControlTarget& target);
 
     Duty NextDuty() const;
-    const CAppLayer& App() const { return m_App; }
 
 private:
     // A request whose hand-over to the line matters, queued and not yet written.

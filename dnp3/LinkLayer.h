@@ -84,7 +84,6 @@ public:
     // The user data last written was refused with a NACK: the RTU never took it, so it may
     // be sent again once the link is reset (the RTU lost its link state in a restart).
     bool LastFrameRefused() const { return m_bLastFrameRefused; }
-    bool IsAwaitingAnswer() const { return m_nAwaiting != 0; }
 
 private:
     static constexpr std::uint8_t AWAIT_LINK = 1;  // ACK or link status to a frame sent

@@ -63,10 +63,6 @@ public:
         return CAppProcedure::BuildControlObjects(pObjects, target);
     }
 
-    // The layers' state, for those who watch (never to change it).
-    const CLinkLayer& Link() const { return m_Link; }
-    const CAppLayer& App() const { return m_Procedure.App(); }
-
 private:
     // The silence after which a frame under way is abandoned.
     static constexpr std::int64_t kMinSilenceMs = 50;

@@ -35,7 +35,6 @@ TEST_F(LinkLayerTest, FreshStartResetsTheLinkWithThreeRetransmissionsAndNoAlarm)
     AdvanceAndStep(4);
     EXPECT_EQ(Shown(), "Receiving TimeOut !\r\n");
     EXPECT_EQ(Sent(), "");
-    EXPECT_FALSE(m_Link.IsAwaitingAnswer());
     EXPECT_EQ(TakeData(), "") << "a header-only request fails silently";
     EXPECT_TRUE(g_AlarmLog.Texts().empty());
     AdvanceAndStep(0);  // the maintenance period is long over: the next reset at once
@@ -89,7 +88,6 @@ TEST_F(LinkLayerTest, UnansweredUnconfirmedRequestFailsTheLinkWithoutRetransmiss
     AdvanceAndStep(0);
     EXPECT_EQ(Sent(), kRequestFrame);
     EXPECT_EQ(Shown(), "=> " + kRequestFrame + " <=\n");
-    EXPECT_TRUE(m_Link.IsAwaitingAnswer());
     AdvanceAndStep(3);
     EXPECT_EQ(Shown(), "");
     AdvanceAndStep(1);
@@ -109,7 +107,6 @@ TEST_F(LinkLayerTest, AnsweringTheRtuLeavesTheMastersOwnWait)
     Sent();
     Feed(RtuFrame(0x49));  // the RTU asks for the link status
     EXPECT_EQ(Sent(), kLinkStatus);
-    EXPECT_TRUE(m_Link.IsAwaitingAnswer());
     AdvanceAndStep(4);
     EXPECT_EQ(TakeData(), "failure") << "the request went unanswered";
 
@@ -136,13 +133,14 @@ TEST_F(LinkLayerTest, AnswerThatKeepsComingKeepsTheWaitOpen)
         Feed(RtuFrame(0x44, "40 C0 81 00 00"));
     }
     AdvanceAndStep(3);
-    EXPECT_TRUE(m_Link.IsAwaitingAnswer());
+    EXPECT_EQ(Shown().find("Receiving TimeOut"), std::string::npos) << "the wait stayed open";
     Feed(RtuFrame(0x44, "81 00"));
     EXPECT_EQ(TakeData(), "40 C0 81 00 00");
     // The transport tells the link when the answer is whole.
     m_Link.OnAnswerComplete();
-    EXPECT_FALSE(m_Link.IsAwaitingAnswer());
     EXPECT_TRUE(m_Link.CanSend());
+    AdvanceAndStep(4);
+    EXPECT_EQ(Shown().find("Receiving TimeOut"), std::string::npos) << "nothing is awaited";
 }
 
 TEST_F(LinkLayerTest, ConfirmedUserDataIsRetransmittedWithItsFcbAndAlternatesAfterTheAck)
@@ -307,7 +305,6 @@ TEST_F(LinkLayerTest, OurOwnFrameEchoedIsNoAnswer)
     ASSERT_EQ(Sent(), kReset);
     Feed(kReset);
     EXPECT_FALSE(m_Link.IsReset());
-    EXPECT_TRUE(m_Link.IsAwaitingAnswer());
     Feed(RtuFrame(0x00));  // the RTU's ACK
     EXPECT_TRUE(m_Link.IsReset());
 }

@@ -172,10 +172,11 @@ protected:
             m_pEngine->OnCycle();
         }
         EXPECT_EQ(m_pEngine->Frames.size(), 1u);
+        const std::vector<std::uint8_t> data =
+            m_pEngine->Frames.empty() ? std::vector<std::uint8_t>{} : FrameUserData(m_pEngine->Frames.front());
         m_pEngine->Frames.clear();
         Sent();
-        EXPECT_TRUE(Waiting());
-        return m_pEngine->App().RequestSeq();
+        return data.size() >= 2 ? data[1] & 0x0F : 0;  // after the transport header
     }
     // The RTU sends one application fragment in as many segments as it needs; the engine
     // takes each in with a cycle of its own.
@@ -204,8 +205,29 @@ protected:
         }
         return written;
     }
-    bool Failed() const { return m_pEngine->App().GetState() == CAppLayer::State::FAILED; }
-    bool Waiting() const { return m_pEngine->App().IsWaiting(); }
+    // The read went out again: its answer failed. Cycles the engine.
+    bool RetrySent()
+    {
+        const std::vector<std::string> written = Written();
+        return std::any_of(written.begin(), written.end(),
+                           [](const std::string& s) { return s.size() > 3 && s.substr(3) == "01 3C 02 06"; });
+    }
+    // Nothing is awaited: beyond the answer's time-out no retry goes out.
+    bool AwaitsNothing()
+    {
+        m_Clock.AdvanceSeconds(3 * std::max(g_nScanPeriod.load(), 2) + 1);
+        m_pEngine->OnCycle();
+        return !RetrySent();
+    }
+    // The answer to the read with this sequence is still awaited: it is taken now.
+    bool TakesAnswer(std::uint8_t bySeq)
+    {
+        ClearResponses();
+        DeliverFragment({static_cast<std::uint8_t>(0xC0 | (bySeq & 0x0F)), 0x81, 0x00, 0x00, 0x01, 0x02, 0x01, 0x00,
+                         0x00, 0x00, 0x00, 0x81});
+        ResponseElement element;
+        return PopResponse(element);
+    }
     // The link frames (as hex) that carry one application fragment, 249 octets a segment.
     std::vector<std::string> FragmentFrames(const std::vector<std::uint8_t>& fragment)
     {
@@ -780,9 +802,9 @@ TEST_F(PollCycleTest, FragmentsOfUpTo2048OctetsReachTheList)
         ASSERT_TRUE(PopResponse(element)) << nLength;
         EXPECT_EQ(element.size(), static_cast<std::size_t>(nLength));
         EXPECT_EQ(ToHex({element.begin(), element.begin() + 2}), nLength == 2047 ? "FF 07" : "00 08");
-        EXPECT_FALSE(Waiting());
         EXPECT_EQ(Written(), std::vector<std::string>{ToHex({static_cast<std::uint8_t>(0xC0 | bySeq), 0x00})})
             << "the confirm";
+        EXPECT_TRUE(AwaitsNothing()) << nLength;
     }
 }
 
@@ -796,11 +818,11 @@ TEST_F(PollCycleTest, ResponseTimeoutIsThreeScanPeriodsOfAtLeastTwoSeconds)
         m_Clock.AdvanceSeconds(2);
         Feed(RtuFrame(0x44, ToHex({static_cast<std::uint8_t>(0x40 | (m_byRtuTpSeq++ & 0x3F)), stray, 0x81, 0, 0})));
         m_pEngine->OnCycle();
-        EXPECT_TRUE(Waiting()) << nSecond;
+        EXPECT_FALSE(RetrySent()) << nSecond;
     }
     m_Clock.AdvanceSeconds(1);
     m_pEngine->OnCycle();
-    EXPECT_TRUE(Failed());
+    EXPECT_TRUE(RetrySent());
     EXPECT_TRUE(g_AlarmLog.Texts().empty()) << "the link did not fail";
 }
 
@@ -817,8 +839,7 @@ TEST_F(PollCycleTest, PendingConfirmHoldsBackEveryRequestWhileTheLinkIsBusy)
     Feed(RtuFrame(0x44, "C0 E0 81 00 00 " + ToHex({objects, objects + 18})));
     for (int i = 0; i < 3; ++i)
         m_pEngine->OnCycle();
-    ASSERT_EQ(m_pEngine->App().ConfirmDue(), std::optional<std::uint8_t>(0));
-    EXPECT_EQ(Sent(), "");
+    EXPECT_EQ(Sent(), "") << "the confirm owed waits";
     EXPECT_EQ(m_pEngine->SendRead(objects, 3), 1) << "no request either";
 
     m_Clock.AdvanceSeconds(3);
@@ -861,7 +882,6 @@ TEST_F(PollCycleTest, MultiFragmentResponseIsConfirmedAndHandedOnFragmentByFragm
 {
     const std::uint8_t s = AwaitRead();
     DeliverFragment(Fragment(Ctrl(0xA0, s), "01 02 01 00 00 00 00 81"));  // FIR, CON
-    EXPECT_TRUE(Waiting()) << "the rest is still to come";
     EXPECT_EQ(Written(), std::vector<std::string>{ToHex({Ctrl(0xC0, s), 0x00})});
 
     m_Clock.AdvanceSeconds(2);
@@ -869,11 +889,11 @@ TEST_F(PollCycleTest, MultiFragmentResponseIsConfirmedAndHandedOnFragmentByFragm
     EXPECT_EQ(Written(), std::vector<std::string>{ToHex({Ctrl(0xC0, s + 1), 0x00})});
     m_Clock.AdvanceSeconds(2);
     DeliverFragment(Fragment(Ctrl(0x40, s + 2), "14 01 01 00 00 00 00 01 09 00 00 00"));  // FIN
-    EXPECT_FALSE(Waiting());
     EXPECT_EQ(Written(), std::vector<std::string>{}) << "no confirm asked";
     EXPECT_EQ(TakeListed(), (std::vector<std::string>{"01 02 01 00 00 00 00 81", "1E 02 01 00 00 00 00 01 07 00",
                                                       "14 01 01 00 00 00 00 01 09 00 00 00"}));
     EXPECT_TRUE(g_AlarmLog.Texts().empty());
+    EXPECT_TRUE(AwaitsNothing()) << "the last fragment ended the response";
 }
 
 TEST_F(PollCycleTest, FragmentsThatDoNotBelongAreReportedOnce)
@@ -899,13 +919,10 @@ TEST_F(PollCycleTest, FragmentsThatDoNotBelongAreReportedOnce)
             DeliverFragment(Fragment(Ctrl(byBits, s + nDelta)));
         EXPECT_EQ(g_AlarmLog.Texts(), std::vector<std::string>{c.alarm}) << c.what;
         EXPECT_EQ(TakeListed().size(), c.nListed) << c.what;
-        EXPECT_EQ(Waiting(), c.bStillWaiting) << c.what;
-        EXPECT_FALSE(Failed()) << c.what;
-        if (c.bStillWaiting) {  // the real answer is taken after the stray fragment
-            DeliverFragment(Fragment(Ctrl(0xC0, s), "01 02 01 00 00 00 00 81"));
-            EXPECT_EQ(TakeListed().size(), 1u) << c.what;
-            EXPECT_FALSE(Waiting()) << c.what;
-        }
+        EXPECT_FALSE(RetrySent()) << c.what;
+        if (c.bStillWaiting)  // the real answer is taken after the stray fragment
+            EXPECT_TRUE(TakesAnswer(s)) << c.what;
+        EXPECT_TRUE(AwaitsNothing()) << c.what;
     }
 }
 
@@ -946,14 +963,15 @@ TEST_F(PollCycleTest, LateAnswerToAnEarlierTryCountsUnlessItAsksForAConfirm)
         const std::uint8_t s = AwaitRead();
         m_Clock.AdvanceSeconds(4);  // unanswered: the link fails, and so the request
         m_pEngine->OnCycle();
-        ASSERT_TRUE(Failed());
         ASSERT_EQ(Written(), std::vector<std::string>{ToHex({Ctrl(0xC0, s + 1), 0x01, 0x3C, 0x02, 0x06})})
             << "the read again, with the next sequence";
         g_AlarmLog.Clear();
         DeliverFragment(Fragment(Ctrl(byBits, s), "1E 02 01 00 00 00 00 01 07 00"));
         EXPECT_EQ(TakeListed().size(), bTaken ? 1u : 0u) << int(byBits);
-        EXPECT_EQ(Waiting(), !bTaken) << int(byBits);
         EXPECT_EQ(g_AlarmLog.Texts().empty(), bTaken) << int(byBits);
+        if (!bTaken)  // the retry's own answer is still awaited
+            EXPECT_TRUE(TakesAnswer(static_cast<std::uint8_t>(s + 1))) << int(byBits);
+        EXPECT_TRUE(AwaitsNothing()) << int(byBits);
     }
 }
 
@@ -974,9 +992,10 @@ TEST_F(PollCycleTest, BrokenFragmentFailsTheRequestOnlyWhenItWasTheAnswer)
         ++m_byRtuTpSeq;  // a segment lost
         Feed(RtuFrame(0x44, ToHex({static_cast<std::uint8_t>(0x80 | (m_byRtuTpSeq++ & 0x3F)), 0x00})));
         m_pEngine->OnCycle();
-        EXPECT_EQ(Failed(), bFails) << nDelta;
-        EXPECT_EQ(Waiting(), !bFails) << nDelta;
         EXPECT_TRUE(g_AlarmLog.Texts().empty()) << nDelta;
+        EXPECT_EQ(RetrySent(), bFails) << nDelta;
+        if (!bFails)
+            EXPECT_TRUE(TakesAnswer(s)) << nDelta;
     }
 }
 
@@ -988,8 +1007,8 @@ TEST_F(PollCycleTest, FailureFromBeforeTheRequestDoesNotFailIt)
     Feed(RtuFrame(0x44, "82 00"));
     m_pEngine->OnCycle();
     m_pEngine->OnCycle();
-    AwaitRead();
+    const std::uint8_t s = AwaitRead();
     m_pEngine->OnCycle();
-    EXPECT_FALSE(Failed());
-    EXPECT_TRUE(Waiting());
+    EXPECT_FALSE(RetrySent());
+    EXPECT_TRUE(TakesAnswer(s));
 }

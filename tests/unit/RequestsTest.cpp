@@ -42,11 +42,12 @@ TEST_F(RequestsTest, ReadOfClassOneIsTheWholeExampleFrame)
     ASSERT_EQ(m_pEngine->SendRead(objects, 3), 0);
     m_pEngine->OnCycle();
     EXPECT_EQ(Sent(), "05 64 0B C4 36 00 AE 0C BA 7A C0 C0 01 3C 02 06 54 E0");
-    EXPECT_TRUE(m_pEngine->App().IsWaiting());
-    EXPECT_EQ(m_pEngine->App().NextSeq(), 1);
-    // Unconfirmed: the link awaits the response itself.
-    EXPECT_TRUE(m_pEngine->Link().IsAwaitingAnswer());
-    EXPECT_TRUE(m_pEngine->Link().CanSend());
+    // Unconfirmed: no ACK is awaited, the link awaits the response itself and says when it
+    // does not come.
+    RecvText();
+    m_Clock.AdvanceSeconds(4);
+    m_pEngine->OnCycle();
+    EXPECT_EQ(RecvText(), "Receiving TimeOut !\r\n");
 }
 
 TEST_F(RequestsTest, SelectForPointFiveAndItsEffects)
@@ -60,7 +61,6 @@ TEST_F(RequestsTest, SelectForPointFiveAndItsEffects)
     m_Clock.AdvanceSeconds(7);
     CQueltProtocol::BuildControlObjects(objects, {5, 0, 1000});
     ASSERT_EQ(m_pEngine->SendSelect(objects, 18), 0);
-    EXPECT_EQ(m_pEngine->App().NextSeq(), 1);
     m_pEngine->OnCycle();
     const std::vector<std::uint8_t> frame = m_pEngine->Frames.back();
     EXPECT_EQ(frame[3], 0xF3) << "confirmed user data, FCB 1 on the first";
@@ -68,11 +68,12 @@ TEST_F(RequestsTest, SelectForPointFiveAndItsEffects)
 
     // It awaits the link's ACK: nothing else goes down until it comes, and nothing changes.
     EXPECT_EQ(m_pEngine->SendSelect(objects, 18), 1);
-    EXPECT_EQ(m_pEngine->App().NextSeq(), 1);
     EXPECT_TRUE(g_AlarmLog.Texts().empty()) << "the first select is not ended by the refused one";
     Feed(RtuFrame(0x00));
-    EXPECT_TRUE(m_pEngine->Link().CanSend());
-    EXPECT_TRUE(m_pEngine->App().IsWaiting()) << "the echo is still to come";
+    // The echo is still to come, and is the select's: no sequence went to the refused one.
+    Feed(RtuFrame(0x44, "C0 C0 81 00 00 " + ToHex({objects, objects + 18})));
+    m_pEngine->OnCycle();
+    EXPECT_EQ(g_AlarmLog.Texts(), std::vector<std::string>{"遥控选点成功 ! 点号=5 合"});
 }
 
 TEST_F(RequestsTest, TimeSynchronisationCountsFromTheFirstOfTheMonth)
@@ -160,13 +161,10 @@ TEST_F(RequestsTest, NewConnectionStartsEveryLayerAfresh)
     const std::uint8_t objects[] = {0x3C, 0x02, 0x06};
     ASSERT_EQ(m_pEngine->SendRead(objects, 3), 0);
     EXPECT_EQ(Written(), "C0 C0 01 3C 02 06");
-    EXPECT_TRUE(m_pEngine->App().IsWaiting());
     Feed("05 64 12 44 AE 0C 36 00");  // half a frame of the old connection
     m_pLine->NewSession();
     m_pEngine->OnCycle();
     EXPECT_EQ(Sent(), "05 64 05 C0 36 00 AE 0C A7 07") << "the reset, without waiting a scan period";
-    EXPECT_FALSE(m_pEngine->App().IsWaiting());
-    EXPECT_EQ(m_pEngine->App().NextSeq(), 0);
     Feed(RtuFrame(0x00));  // its ACK, whole: nothing of the old frame joined it
     ASSERT_EQ(m_pEngine->SendRead(objects, 3), 0);
     EXPECT_EQ(Written(), "C0 C0 01 3C 02 06") << "transport and application sequence 0";
@@ -259,12 +257,15 @@ TEST_F(RequestsTest, ConfirmCarriesTheSequenceOfTheResponseItConfirms)
     ASSERT_EQ(m_pEngine->SendRead(objects, 3), 0);
     EXPECT_EQ(Written(), "C6 C6 01 3C 02 06");
     Answer(0xE6);  // FIR, FIN, CON: confirm with sequence 6
-    EXPECT_EQ(m_pEngine->App().ConfirmDue(), std::optional<std::uint8_t>(6));
     EXPECT_EQ(Written(), "C7 C6 00");
-    EXPECT_EQ(m_pEngine->App().NextSeq(), 7) << "only requests step the counter";
-    EXPECT_FALSE(m_pEngine->App().ConfirmDue());
-    EXPECT_EQ(Written(), "") << "a confirm awaits nothing";
-    EXPECT_FALSE(m_pEngine->Link().IsAwaitingAnswer());
+    EXPECT_EQ(Written(), "") << "the confirm went once";
+    ASSERT_EQ(m_pEngine->SendRead(objects, 3), 0);
+    EXPECT_EQ(Written(), "C8 C7 01 3C 02 06") << "only requests step the counter";
+    // A confirm awaits nothing: the read's answer alone is awaited, and it times out.
+    RecvText();
+    m_Clock.AdvanceSeconds(4);
+    m_pEngine->OnCycle();
+    EXPECT_EQ(RecvText(), "Receiving TimeOut !\r\n");
 }
 
 TEST_F(RequestsTest, NothingIsShownAsSentOnALineThatIsNotOpen)
