@@ -10,16 +10,60 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <xcb/xcb.h>
 #include <xcb/xproto.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
 
 namespace {
 
-// The frame the window manager has put round the window, or none while it cannot be told:
-// a frame still being built reads for a moment as margins below zero.
+// The frame an X window manager says it has put round the window (_NET_FRAME_EXTENTS),
+// or none: another platform, no window manager, or not yet framed.
+std::optional<QMargins> AnnouncedFrame(const QWidget* pWindow)
+{
+    // Only the xcb platform has the window on an X server (offscreen may answer for X too,
+    // without a connection).
+    if (QGuiApplication::platformName() != QStringLiteral("xcb") || pWindow->windowHandle() == nullptr)
+        return std::nullopt;
+    auto* const pX11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* const pConnection = pX11 != nullptr ? pX11->connection() : nullptr;
+    if (pConnection == nullptr)
+        return std::nullopt;
+    static const char kName[] = "_NET_FRAME_EXTENTS";
+    xcb_intern_atom_reply_t* const pAtom =
+        xcb_intern_atom_reply(pConnection, xcb_intern_atom(pConnection, 1, std::strlen(kName), kName), nullptr);
+    if (pAtom == nullptr)
+        return std::nullopt;
+    const xcb_atom_t atom = pAtom->atom;
+    std::free(pAtom);
+    if (atom == XCB_ATOM_NONE)
+        return std::nullopt;  // no window manager ever named it
+    xcb_get_property_reply_t* const pReply = xcb_get_property_reply(
+        pConnection,
+        xcb_get_property(pConnection, 0, static_cast<xcb_window_t>(pWindow->winId()), atom, XCB_ATOM_CARDINAL, 0, 4),
+        nullptr);
+    std::optional<QMargins> frame;
+    if (pReply != nullptr && pReply->format == 32 && xcb_get_property_value_length(pReply) == 16) {
+        const auto* const pValue = static_cast<const std::uint32_t*>(xcb_get_property_value(pReply));
+        // left, right, top, bottom
+        frame = QMargins(static_cast<int>(pValue[0]), static_cast<int>(pValue[2]), static_cast<int>(pValue[1]),
+                         static_cast<int>(pValue[3]));
+    }
+    std::free(pReply);
+    return frame;
+}
+
+// The frame the window manager has put round the window, or none while it cannot be told.
+// Qt reads the frame off the window tree, where a frame still being built reads for a
+// moment as margins below zero, or as the window in the frame's corner with the whole frame
+// to its right and below: the window manager's own word on its frame comes first.
 QMargins FrameMargins(const QWidget* pWindow)
 {
+    if (const std::optional<QMargins> announced = AnnouncedFrame(pWindow))
+        return *announced;
     const QWindow* pHandle = pWindow->windowHandle();
     const QMargins margins = pHandle != nullptr ? pHandle->frameMargins() : QMargins();
     const bool bBuilt = margins.left() >= 0 && margins.top() >= 0 && margins.right() >= 0 && margins.bottom() >= 0;
