@@ -9,8 +9,8 @@
 class IChannel;
 
 struct ChannelTable {
-    std::unique_ptr<IChannel> pChannel[2];   // written only under g_csChannel
-    std::atomic<int> nStop{0};               // nonzero: the poll thread ends after its pass
+    std::unique_ptr<IChannel> pChannel[2];  // written only under g_csChannel
+    std::atomic<int> nStop{0};              // nonzero: the poll thread ends after its pass
     std::thread PollThread;
 };
 

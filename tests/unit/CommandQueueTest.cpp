@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <optional>
 #include <set>
+#include <thread>
 
 #include "commands/CommandQueue.h"
 #include "commands/CommandTable.h"
@@ -165,4 +168,36 @@ TEST_F(CommandQueueTest, ConfirmingACommandThatRunsQueuedControlsAgainIsAskedFir
     };
     for (const auto& c : cases)
         EXPECT_EQ(ControlRunQuestion(c.queue, c.bAdding, c.bControlCommand, c.nRunTimes), c.question) << c.what;
+}
+
+// The operator edits the queue while the engine takes its runs and reports the controls it
+// sends: each under the queue's own lock (TSan sees it when one is not), and a run is always
+// whole entries of one moment.
+TEST_F(CommandQueueTest, EditsAndTheEnginesRunsNeverMeet)
+{
+    constexpr int kRounds = 2000;
+    std::atomic<bool> bDone{false};
+    std::atomic<int> nEngineRounds{0};
+    std::thread engine([&] {
+        do {
+            if (const std::optional<std::vector<CommandItem>> run = CommandQueue().TakeRun())
+                for (const CommandItem& item : *run)
+                    ASSERT_TRUE(item.byFunc == 1 || item.byFunc == 3 || item.byFunc == 4) << int(item.byFunc);
+            ReportEvent(ev::ControlSent{7, true, 100});
+            ++nEngineRounds;
+        } while (!bDone.load());
+    });
+    ManualChoice add = Choice(1, 0);  // endless: a run is always due
+    add.nPoint = 7;
+    // The edits go on until the engine has run alongside them a while.
+    for (int i = 0; i < kRounds || nEngineRounds.load() < 100; ++i) {
+        CommandQueue().Queue(Command(i % 2 == 0 ? 32791 : 32817), add);
+        if (i % 50 == 49)
+            CommandQueue().DeleteAll();
+        (void)CommandQueue().Entries();
+        (void)ManualChoicePresets(Command(32807));
+    }
+    bDone.store(true);
+    engine.join();
+    EXPECT_EQ(CommandQueue().LastControl(), (CtrlCommand{7, 1, 100}));
 }
