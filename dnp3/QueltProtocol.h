@@ -21,8 +21,6 @@ class CQueltProtocol : public IChannel,
                        private CLinkLayer::IHost,
                        private CAppProcedure::IHost {
 public:
-    static constexpr int kMaxObjectOctets = CAppProcedure::kMaxObjectOctets;
-
     explicit CQueltProtocol(int nPort);
     CQueltProtocol(int nPort, std::unique_ptr<ILine> pLine);
     ~CQueltProtocol() override;
