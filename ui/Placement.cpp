@@ -1,10 +1,13 @@
 #include "ui/Placement.h"
 
+#include "ui/XWindow.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHash>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -14,47 +17,9 @@
 #include <xcb/xproto.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
 #include <optional>
 
 namespace {
-
-// The frame an X window manager says it has put round the window (_NET_FRAME_EXTENTS),
-// or none: another platform, no window manager, or not yet framed.
-std::optional<QMargins> AnnouncedFrame(const QWidget* pWindow)
-{
-    // Only the xcb platform has the window on an X server (offscreen may answer for X too,
-    // without a connection).
-    if (QGuiApplication::platformName() != QStringLiteral("xcb") || pWindow->windowHandle() == nullptr)
-        return std::nullopt;
-    auto* const pX11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* const pConnection = pX11 != nullptr ? pX11->connection() : nullptr;
-    if (pConnection == nullptr)
-        return std::nullopt;
-    static const char kName[] = "_NET_FRAME_EXTENTS";
-    xcb_intern_atom_reply_t* const pAtom =
-        xcb_intern_atom_reply(pConnection, xcb_intern_atom(pConnection, 1, std::strlen(kName), kName), nullptr);
-    if (pAtom == nullptr)
-        return std::nullopt;
-    const xcb_atom_t atom = pAtom->atom;
-    std::free(pAtom);
-    if (atom == XCB_ATOM_NONE)
-        return std::nullopt;  // no window manager ever named it
-    xcb_get_property_reply_t* const pReply = xcb_get_property_reply(
-        pConnection,
-        xcb_get_property(pConnection, 0, static_cast<xcb_window_t>(pWindow->winId()), atom, XCB_ATOM_CARDINAL, 0, 4),
-        nullptr);
-    std::optional<QMargins> frame;
-    if (pReply != nullptr && pReply->format == 32 && xcb_get_property_value_length(pReply) == 16) {
-        const auto* const pValue = static_cast<const std::uint32_t*>(xcb_get_property_value(pReply));
-        // left, right, top, bottom
-        frame = QMargins(static_cast<int>(pValue[0]), static_cast<int>(pValue[2]), static_cast<int>(pValue[1]),
-                         static_cast<int>(pValue[3]));
-    }
-    std::free(pReply);
-    return frame;
-}
 
 // The frame the window manager has put round the window, or none while it cannot be told.
 // Qt reads the frame off the window tree, where a frame still being built reads for a
@@ -119,16 +84,20 @@ private:
 
 // One window's placement until the window manager has framed it and the window stands
 // where it was placed: the window is fitted again whenever the frame margins it reports
-// change, or a configure the window manager sent before it took the placement moved it
-// back. Then the window is the operator's: moved or resized, hidden and shown again, it
-// stays where the operator had it.
+// change, or the window manager, acting on an older request, has put it elsewhere. Then the
+// window is the operator's: moved or resized, hidden and shown again, it stays where the
+// operator had it.
+//
+// On X the judge is where the server has the window, not Qt's geometry: Qt takes in the
+// window manager's notifies later, and may take in one that tells of an older request after
+// the request that placed the window.
 class CPlacementKeeper : public QObject {
-    // What makes the keeper look: the window manager's word on where the window is, or a
-    // sign of our own (Qt's events, the backstop, other X events), which may still show
-    // the geometry Qt asked for rather than the one the window manager applied.
+public:
+    // What makes the keeper look: the window manager's word on where the window is (a
+    // configure notify), or a sign of our own (Qt's events, the backstop, other X events),
+    // which may come while the window manager is still framing the window.
     enum class Sign { WINDOW_MANAGER, OURS };
 
-public:
     // A window manager that will not have the window there is not fought for ever: at
     // most this many fits within one frame, and this many in all.
     static constexpr int kMaxFits = 12;
@@ -164,14 +133,13 @@ public:
         StartLooking();
     }
 
-    // After the native event that may have changed the frame has been taken in by Qt. Only
-    // a configure notify tells where the window manager has put the window.
-    void LookAgainSoon(bool bConfigure)
+    bool IsPlacing() const { return m_bPlacing; }
+
+    // After the native event that may have changed the frame has been taken in by Qt.
+    void LookAgainSoon(Sign sign)
     {
-        if (!m_bPlacing)
-            return;
-        const Sign sign = bConfigure ? Sign::WINDOW_MANAGER : Sign::OURS;
-        QMetaObject::invokeMethod(this, [this, sign] { Check(sign); }, Qt::QueuedConnection);
+        if (m_bPlacing)
+            QMetaObject::invokeMethod(this, [this, sign] { Check(sign); }, Qt::QueuedConnection);
     }
 
 protected:
@@ -198,13 +166,14 @@ protected:
 private:
     void Check(Sign sign)
     {
-        if (!m_bPlacing || !m_pWindow->isVisible())
+        if (!m_bPlacing || m_bFitting || !m_pWindow->isVisible())
             return;
         const QMargins margins = FrameMargins(m_pWindow);
-        if (margins == m_Applied && m_pWindow->geometry() == m_Client) {
+        const std::optional<QRect> onServer = sign == Sign::WINDOW_MANAGER ? ServerGeometry(m_pWindow) : std::nullopt;
+        if (margins == m_Applied && onServer.value_or(m_pWindow->geometry()) == m_Client) {
             // Placed within a known frame, as the window manager says (on platforms without
             // one, as Qt says); on X without a window manager no frame ever comes.
-            const bool bSaid = sign == Sign::WINDOW_MANAGER || QGuiApplication::platformName() != QStringLiteral("xcb");
+            const bool bSaid = onServer || QGuiApplication::platformName() != QStringLiteral("xcb");
             if (bSaid && !margins.isNull())
                 m_bPlacing = false;
             return;
@@ -213,6 +182,11 @@ private:
         // and again is a window manager that will not have it there.
         if ((margins == m_Applied && ++m_nFits > kMaxFits) || ++m_nAllFits > kMaxAllFits) {
             m_bPlacing = false;
+            return;
+        }
+        // Qt asks only for a geometry other than the one it believes the window has.
+        if (onServer && margins == m_Applied && m_pWindow->geometry() == m_Client) {
+            RequestGeometry(m_pWindow, m_Client);
             return;
         }
         Fit();
@@ -233,6 +207,7 @@ private:
 
     void Fit()
     {
+        const QScopedValueRollback fitting(m_bFitting, true);
         CFrameWatch::Instance().Watch(m_pWindow->winId(), this);  // the native window exists from here
         m_Applied = FrameMargins(m_pWindow);
         const int nHeight = m_pos.cy - m_Applied.top() - m_Applied.bottom();
@@ -245,12 +220,18 @@ private:
         if (m_bFixedSize)
             m_pWindow->setFixedSize(m_Client.size());
         m_pWindow->setGeometry(m_Client);
+        // A widget that only moves has its native window moved at the size the native window
+        // last heard of, which may be older than the widget's own: the native window is told
+        // the whole of it.
+        if (QWindow* pHandle = m_pWindow->windowHandle(); pHandle != nullptr && pHandle->geometry() != m_Client)
+            pHandle->setGeometry(m_Client);
     }
 
     QWidget* m_pWindow;
     WndPos m_pos;
     bool m_bFixedSize = false;
     bool m_bPlacing = false;  // placed, and not yet seen there within a known frame
+    bool m_bFitting = false;  // the window's own events while it is being fitted are ours
     int m_nFits = 0;          // within one frame, since the placement
     int m_nAllFits = 0;       // since the placement
     QMargins m_Applied;
@@ -268,7 +249,9 @@ bool CFrameWatch::nativeEventFilter(const QByteArray& eventType, void* pMessage,
         return false;
     if (CPlacementKeeper* pKeeper = m_Keepers.value(window, nullptr))
         pKeeper->LookAgainSoon((static_cast<const xcb_generic_event_t*>(pMessage)->response_type & 0x7F) ==
-                               XCB_CONFIGURE_NOTIFY);
+                                       XCB_CONFIGURE_NOTIFY
+                                   ? CPlacementKeeper::Sign::WINDOW_MANAGER
+                                   : CPlacementKeeper::Sign::OURS);
     return false;
 }
 
@@ -281,6 +264,13 @@ void PlaceWindow(QWidget* pWindow, const WndPos& pos, bool bFixedSize)
     if (pKeeper == nullptr)
         pKeeper = new CPlacementKeeper(pWindow);
     pKeeper->Place(pos, bFixedSize);
+}
+
+bool IsBeingPlaced(const QWidget* pWindow)
+{
+    const auto* pKeeper = pWindow->findChild<const CPlacementKeeper*>(QStringLiteral("placementKeeper"),
+                                                                      Qt::FindDirectChildrenOnly);
+    return pKeeper != nullptr && pKeeper->IsPlacing();
 }
 
 void DesktopSize(int& W, int& H)

@@ -115,10 +115,20 @@ void CQueltDlg::OnWindowToggle(int nId)
     QWidget* pWindow = pItem != nullptr ? pItem->pWindow() : nullptr;
     if (pWindow == nullptr)
         return;
-    pWindow->setVisible(!pWindow->isVisible());
+    const bool bShow = !pWindow->isVisible();
+    if (pItem->nMaskBit != 0) {
+        // Arranged before it shows, so that it never appears at its last place first.
+        if (bShow)
+            g_nWindowMask.fetch_or(pItem->nMaskBit);
+        else
+            g_nWindowMask.fetch_and(~pItem->nMaskBit);
+        if (!bShow)
+            pWindow->hide();
+        ArrangeWindows();  // places, then shows, the windows of the mask
+    } else {
+        pWindow->setVisible(bShow);
+    }
     SyncWindowItem(pWindow);
-    if (pItem->nMaskBit != 0)
-        ArrangeWindows();
 }
 
 void CQueltDlg::ArrangeWindows()

@@ -34,6 +34,15 @@ inline bool IsFramed(const QWidget* pWindow)
     return pHandle->isExposed() && !m.isNull() && m.left() >= 0 && m.top() >= 0 && m.right() >= 0 && m.bottom() >= 0;
 }
 
+// The window's outer rectangle, frame and title bar included, as its native window has it
+// now (a hidden window's, as it will be shown). QWidget::frameGeometry keeps the frame it last read, which may be one from before
+// the window manager framed the window, until the window next moves.
+inline QRect OuterRect(const QWidget* pWindow)
+{
+    const QWindow* pHandle = pWindow->windowHandle();
+    return pHandle != nullptr && pWindow->isVisible() ? pHandle->frameGeometry() : pWindow->frameGeometry();
+}
+
 // Until every one of the windows that is shown is framed.
 inline bool WaitUntilFramed(std::initializer_list<const QWidget*> windows, int nMilliseconds = 20000)
 {

@@ -40,6 +40,24 @@ constexpr int kPlacedBoundMs = 30000;
 
 QRect Rect(const WndPos& p) { return {p.x, p.y, p.cx, p.cy}; }
 
+// Where a window stands as it shows.
+class ShownAt : public QObject {
+public:
+    explicit ShownAt(QWidget* pWindow) : m_pWindow(pWindow) { pWindow->installEventFilter(this); }
+    QRect geometry;
+
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override
+    {
+        if (pWatched == m_pWindow && pEvent->type() == QEvent::Show)
+            geometry = m_pWindow->geometry();
+        return false;
+    }
+
+private:
+    QWidget* m_pWindow;
+};
+
 struct Item {
     const char* text;
     int nId;  // 0: a submenu, whose items follow in sub
@@ -164,15 +182,15 @@ TEST_F(MainWindowTest, WindowItemsShowHideAndArrangeBelowTheStrip)
             const Arrangement a = ComputeArrangement(nMask, W, H);
             EXPECT_TRUE(WaitUntilFramed({&dlg, g_wndSend, g_wndRecv, g_wndResult})) << step;
             auto placed = [&] {
-                bool bAll = dlg.frameGeometry() == QRect(0, 0, W, kStripHeight);
+                bool bAll = OuterRect(&dlg) == QRect(0, 0, W, kStripHeight);
                 for (int i = 0; i < a.nCount; ++i)
-                    bAll = bAll && windows[a.items[i].window]->frameGeometry() == Rect(a.items[i].pos);
+                    bAll = bAll && OuterRect(windows[a.items[i].window]) == Rect(a.items[i].pos);
                 return bAll;
             };
             ProcessEventsUntil(placed, kPlacedBoundMs);
-            EXPECT_EQ(dlg.frameGeometry(), QRect(0, 0, W, kStripHeight)) << step;
+            EXPECT_EQ(OuterRect(&dlg), QRect(0, 0, W, kStripHeight)) << step;
             for (int i = 0; i < a.nCount; ++i)
-                EXPECT_EQ(windows[a.items[i].window]->frameGeometry(), Rect(a.items[i].pos)) << step;
+                EXPECT_EQ(OuterRect(windows[a.items[i].window]), Rect(a.items[i].pos)) << step;
             for (int w = 0; w < 3; ++w) {
                 EXPECT_EQ(windows[w]->isVisible(), (nMask & bits[w]) != 0) << step << " window " << w;
                 EXPECT_EQ(dlg.MenuAction(ids[w])->isChecked(), (nMask & bits[w]) != 0) << step;
@@ -180,7 +198,9 @@ TEST_F(MainWindowTest, WindowItemsShowHideAndArrangeBelowTheStrip)
         };
         expectMask(7, "start");
 
-        // Through every mask: receive off, send off, result off, then back on one by one.
+        // Through every mask: receive off, send off, result off, then back on one by one. A
+        // window shown again comes up at its new place, never at its last one first.
+        ShownAt shownAt[3] = {ShownAt(windows[0]), ShownAt(windows[1]), ShownAt(windows[2])};
         const struct {
             int nId;
             int nMask;
@@ -188,30 +208,42 @@ TEST_F(MainWindowTest, WindowItemsShowHideAndArrangeBelowTheStrip)
         for (const auto& s : steps) {
             dlg.MenuAction(s.nId)->trigger();
             QApplication::processEvents();
-            expectMask(s.nMask, "toggle " + std::to_string(s.nId) + " -> mask " + std::to_string(s.nMask));
+            const std::string step = "toggle " + std::to_string(s.nId) + " -> mask " + std::to_string(s.nMask);
+            expectMask(s.nMask, step);
+            const Arrangement a = ComputeArrangement(s.nMask, W, H);
+            for (int i = 0; i < a.nCount; ++i) {
+                const int w = a.items[i].window;
+                if (ids[w] == s.nId)
+                    EXPECT_TRUE(Rect(a.items[i].pos).contains(shownAt[w].geometry.center()))
+                        << step << ": shown at " << shownAt[w].geometry.x() << "," << shownAt[w].geometry.y();
+            }
             if (s.nMask == 1) {  // alone again after all three were hidden: the full band
-                EXPECT_EQ(g_wndSend->frameGeometry(), QRect(0, 46, W, H - 74));
+                EXPECT_EQ(OuterRect(g_wndSend), QRect(0, 46, W, H - 74));
             }
         }
         EXPECT_EQ(Rect(g_RecvWndPos), QRect(0, 46, W, H - 74));
         EXPECT_EQ(Rect(g_ResultWndPos), QRect(0, 46, 3 * W / 8, H - 74)) << "left from mask 6";
 
         // The alarm window comes and goes without moving anything.
-        const QRect recvBefore = g_wndRecv->frameGeometry();
+        const QRect recvBefore = OuterRect(g_wndRecv);
         dlg.MenuAction(32780)->trigger();
         const QRect alarm = Rect(ComputeStartupPlacement(W, H).alarm);
         EXPECT_TRUE(WaitUntilFramed({g_wndAlarm}));
-        ProcessEventsUntil([&] { return g_wndAlarm->frameGeometry() == alarm; }, kPlacedBoundMs);
-        EXPECT_EQ(g_wndAlarm->frameGeometry(), alarm);
+        ProcessEventsUntil([&] { return OuterRect(g_wndAlarm) == alarm; }, kPlacedBoundMs);
+        EXPECT_EQ(OuterRect(g_wndAlarm), alarm);
         EXPECT_TRUE(g_wndAlarm->isVisible());
         EXPECT_TRUE(dlg.MenuAction(32780)->isChecked());
-        EXPECT_EQ(g_wndRecv->frameGeometry(), recvBefore);
+        EXPECT_EQ(OuterRect(g_wndRecv), recvBefore);
         EXPECT_EQ(g_nWindowMask.load(), 2);
 
         // The operator makes it larger and moves it; hidden and shown again, it keeps that.
         // (On X without a window manager nobody but the program can move a window.)
         if (UnderWindowManager() || QGuiApplication::platformName() != QStringLiteral("xcb")) {
             const QRect larger(W / 4, H / 3, W / 2, H / 3);
+            if (UnderWindowManager()) {  // an operator comes to a window once it is framed and placed
+                ProcessEventsUntil([&] { return !IsBeingPlaced(g_wndAlarm); }, kPlacedBoundMs);
+                EXPECT_FALSE(IsBeingPlaced(g_wndAlarm));
+            }
             g_wndAlarm->setGeometry(larger);
             ProcessEventsUntil([&] { return g_wndAlarm->geometry() == larger; }, kPlacedBoundMs);
             dlg.MenuAction(32780)->trigger();

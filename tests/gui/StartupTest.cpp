@@ -68,19 +68,19 @@ TEST_F(StartupTest, StartupCreatesThePlacedWindowsAndShowsLineTrafficInHex)
         // Under a window manager the frames come a little after the windows are shown.
         EXPECT_TRUE(WaitUntilFramed({&dlg, g_wndRecv, g_wndSend, g_wndResult}));
         ProcessEventsUntil([&] {
-            bool bPlaced = dlg.frameGeometry() == QRect(0, 0, W, CQueltDlg::kStripHeight);
+            bool bPlaced = OuterRect(&dlg) == QRect(0, 0, W, CQueltDlg::kStripHeight);
             for (const auto& w : windows)
-                bPlaced = bPlaced && w.pWindow->frameGeometry() == Rect(w.pos);
+                bPlaced = bPlaced && OuterRect(w.pWindow) == Rect(w.pos);
             return bPlaced;
         });
         for (const auto& w : windows) {
             ASSERT_NE(w.pWindow, nullptr) << w.caption;
             EXPECT_EQ(w.pWindow->windowTitle().toStdString(), w.caption);
             EXPECT_EQ(w.pWindow->TemplateId(), w.nIDD);
-            EXPECT_EQ(w.pWindow->frameGeometry(), Rect(w.pos)) << w.caption;
+            EXPECT_EQ(OuterRect(w.pWindow), Rect(w.pos)) << w.caption;
             EXPECT_EQ(w.pWindow->isVisible(), w.bVisible) << w.caption;
         }
-        EXPECT_EQ(dlg.frameGeometry(), QRect(0, 0, W, CQueltDlg::kStripHeight));
+        EXPECT_EQ(OuterRect(&dlg), QRect(0, 0, W, CQueltDlg::kStripHeight));
         EXPECT_TRUE(dlg.isVisible());
         ASSERT_NE(dlg.MenuAction(ID_APP_EXIT), nullptr);
         EXPECT_EQ(dlg.MenuAction(ID_APP_EXIT)->text().toStdString(), "退出(&X)");

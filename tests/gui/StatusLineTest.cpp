@@ -36,7 +36,7 @@ TEST_F(StatusLineTest, SitsOnTheMenuRowAfterTheLastTitleAndSaysWhereTheEngineIs)
         const QList<QAction*> titles = pMenuBar->actions();
         EXPECT_GT(line.geometry().left(), pMenuBar->actionGeometry(titles.last()).right());
         EXPECT_LE(line.geometry().right(), pMenuBar->width());
-        EXPECT_EQ(dlg.frameGeometry().height(), CQueltDlg::kStripHeight);
+        EXPECT_EQ(OuterRect(&dlg).height(), CQueltDlg::kStripHeight);
 
         // Too narrow for the whole text: cut short, the whole of it in the tool tip.
         dlg.resize(560, dlg.height());
