@@ -26,6 +26,8 @@ bool RequestCarriesObjects(int nFunction)
     case 11:  // FREEZE_AT_TIME
     case 12:  // FREEZE_AT_TIME_NR
     case 22:  // ASSIGN_CLASS
+    case 32:  // AUTHENTICATE_REQ
+    case 33:  // AUTH_REQ_NO_ACK
         return true;
     default:
         return false;
@@ -68,6 +70,12 @@ struct Header {
 
 constexpr int kPrefixOctets[8] = {0, 1, 2, 4, 1, 2, 4, 0};
 
+const char* DoubleBitName(int nState)
+{
+    static const char* const kNames[4] = {"INTERMEDIATE", "DETERMINED_OFF", "DETERMINED_ON", "INDETERMINATE"};
+    return kNames[nState & 3];
+}
+
 class CAppDecoder {
 public:
     CAppDecoder(std::span<const std::uint8_t> fragment, TimeConvention convention, AppInfo& info)
@@ -93,6 +101,9 @@ private:
     int Object(int p);
     int Points(int p, const Header& h, const ObjectType& type);
     int SizePrefixed(int p, const Header& h);
+    int Octets(int p, const Header& h, int nSize);
+    int Attributes(int p, const Header& h);
+    std::string AttributeText(int nType, int p, int nLength);
     std::string PointText(int p, const ObjectType& type);
     void Summarise(const Header& h, bool bData);
 
@@ -149,8 +160,16 @@ bool CAppDecoder::ReadHeader(int p, Header& h)
     h.nQualifier = static_cast<int>(m_r.Uint(p + 2, 1));
     h.nPrefix = h.nQualifier >> 4 & 7;
     h.nRangeCode = h.nQualifier & 0x0F;
-    if ((h.nQualifier & 0x80) != 0 || h.nPrefix == 7) {
-        Fault(Format("qualifier %02X: reserved prefix code", h.nQualifier), p + 2, 1);
+    const bool bRangeReserved = h.nRangeCode == 0x0A || h.nRangeCode >= 0x0C;
+    if ((h.nQualifier & 0x80) != 0 || h.nPrefix == 7 || bRangeReserved) {
+        std::string parts;
+        for (const auto& [bReserved, part] :
+             {std::pair{(h.nQualifier & 0x80) != 0, std::string("bit 7 set")},
+              {h.nPrefix == 7, std::string("prefix code 7 reserved")},
+              {bRangeReserved, Format("range code %X reserved", h.nRangeCode)}})
+            if (bReserved)
+                parts += (parts.empty() ? "" : ", ") + part;
+        Fault(Format("qualifier %02X: ", h.nQualifier) + parts, p + 2, 1);
         return false;
     }
     if (h.nPrefix >= 1 && h.nPrefix <= 3)
@@ -166,9 +185,6 @@ bool CAppDecoder::ReadHeader(int p, Header& h)
         nOctets = nRange == 9 ? 4 : nRange - 6;
     } else if (nRange == 0x0B) {
         nOctets = 1;
-    } else if (nRange != 6) {
-        Fault(Format("qualifier %02X: reserved range code", h.nQualifier), p + 2, 1);
-        return false;
     }
     if (h.bRange ? !m_r.Has(p + 3, 2 * nOctets) : !m_r.Has(p + 3, nOctets)) {
         Fault(Format("object %d.%d: range field cut short", h.nGroup, h.nVariation), p, m_r.Size() - p);
@@ -207,21 +223,38 @@ int CAppDecoder::Object(int p)
     if (!ReadHeader(p, h))
         return -1;
     const ObjectType* pType = FindObjectType(h.nGroup, h.nVariation);
-    const std::string name = pType != nullptr ? pType->pszName
-                             : h.nVariation == 0 ? std::string(GroupName(h.nGroup)) + " - Any Variation"
-                                                 : std::string(GroupName(h.nGroup)) + " - variation unknown";
+    const int nStringSize = OctetStringSize(h.nGroup, h.nVariation);
+    std::string name = pType != nullptr       ? pType->pszName
+                       : h.nVariation == 0    ? std::string(GroupName(h.nGroup)) + " - Any Variation"
+                       : nStringSize > 0      ? std::string(GroupName(h.nGroup)) + Format(" - %d octets", nStringSize)
+                       : h.nGroup == 0        ? std::string("Device Attributes - ") +
+                                             (*AttributeName(h.nVariation) != '\0' ? AttributeName(h.nVariation)
+                                                                                   : "attribute unknown")
+                                              : std::string(GroupName(h.nGroup)) + " - variation unknown";
     Add(2, Format("%d.%d ", h.nGroup, h.nVariation) + name + Format("  qualifier %02X (", h.nQualifier) +
                h.RangeText + ")",
         p, h.nHeaderSize);
     const bool bResponse = IsResponse(m_Info.nFunction);
+    // Objects behind a size prefix are there whatever the function.
     const bool bData = h.nVariation != 0 && h.nGroup != 60 && h.nRangeCode != 6 &&
-                       (bResponse || RequestCarriesObjects(m_Info.nFunction));
+                       (bResponse || RequestCarriesObjects(m_Info.nFunction) || h.nSizePrefix > 0) &&
+                       !(h.nGroup == 0 && h.nVariation >= 254);
     Summarise(h, bData);
     const int nData = p + h.nHeaderSize;
     if (!bData)
         return nData;
     if (h.nSizePrefix > 0)
         return SizePrefixed(nData, h);
+    if (h.nGroup == 0)
+        return Attributes(nData, h);
+    if (nStringSize > 0)
+        return Octets(nData, h, nStringSize);
+    if (pType != nullptr && pType->value == Value::Free) {
+        Fault(Format("object %d.%d has no size of its own and no size prefix: the rest cannot be read", h.nGroup,
+                     h.nVariation),
+              nData, m_r.Size() - nData);
+        return -1;
+    }
     if (pType == nullptr) {
         Fault(Format("object %d.%d: variation not known, the rest cannot be read", h.nGroup, h.nVariation), nData,
               m_r.Size() - nData);
@@ -259,8 +292,124 @@ int CAppDecoder::SizePrefixed(int p, const Header& h)
     return p;
 }
 
+// Printable text as itself, in quotes; anything else as its octets.
+std::string OctetsText(std::span<const std::uint8_t> octets)
+{
+    bool bPrintable = !octets.empty();
+    for (const std::uint8_t by : octets)
+        bPrintable = bPrintable && by >= 0x20 && by < 0x7F;
+    if (!bPrintable)
+        return HexText(octets);
+    return "\"" + std::string(octets.begin(), octets.end()) + "\"";
+}
+
+int CAppDecoder::Octets(int p, const Header& h, int nSize)
+{
+    for (long long k = 0; k < h.nCount; ++k) {
+        if (!m_r.Has(p, h.nIndexSize + nSize)) {
+            Fault(Format("object %d.%d runs past the end: %lld of %lld points", h.nGroup, h.nVariation, k, h.nCount), p,
+                  m_r.Size() - p);
+            return -1;
+        }
+        const long long nIndex = h.nIndexSize > 0 ? static_cast<long long>(m_r.Uint(p, h.nIndexSize)) : h.nStart + k;
+        Add(3, Format("[%lld] ", nIndex) + OctetsText(m_r.Span(p + h.nIndexSize, nSize)), p, h.nIndexSize + nSize);
+        p += h.nIndexSize + nSize;
+    }
+    return p;
+}
+
+// A device attribute: its data type, its length, then its value.
+int CAppDecoder::Attributes(int p, const Header& h)
+{
+    for (long long k = 0; k < h.nCount; ++k) {
+        if (!m_r.Has(p, h.nIndexSize + 2)) {
+            Fault(Format("attribute 0.%d cut short", h.nVariation), p, m_r.Size() - p);
+            return -1;
+        }
+        const int nType = static_cast<int>(m_r.Uint(p + h.nIndexSize, 1));
+        const int nLength = static_cast<int>(m_r.Uint(p + h.nIndexSize + 1, 1));
+        const int nValue = p + h.nIndexSize + 2;
+        if (!m_r.Has(nValue, nLength)) {
+            Fault(Format("attribute 0.%d of %d octets runs past the end", h.nVariation, nLength), p, m_r.Size() - p);
+            return -1;
+        }
+        const long long nIndex = h.nIndexSize > 0 ? static_cast<long long>(m_r.Uint(p, h.nIndexSize)) : h.nStart + k;
+        Add(3, Format("[%lld] ", nIndex) + AttributeText(nType, nValue, nLength), p, h.nIndexSize + 2 + nLength);
+        p = nValue + nLength;
+    }
+    return p;
+}
+
+std::string CAppDecoder::AttributeText(int nType, int p, int nLength)
+{
+    const std::span<const std::uint8_t> value = m_r.Span(p, nLength);
+    switch (nType) {
+    case 1:  // VSTR
+        return "\"" + std::string(value.begin(), value.end()) + "\"";
+    case 2:  // UINT
+        if (nLength >= 1 && nLength <= 8)
+            return Format("%llu", static_cast<unsigned long long>(m_r.Uint(p, nLength)));
+        break;
+    case 3:  // INT
+        if (nLength >= 1 && nLength <= 8) {
+            const int nShift = 64 - 8 * nLength;
+            return Format("%lld", static_cast<long long>(m_r.Uint(p, nLength) << nShift) >> nShift);
+        }
+        break;
+    case 4:  // FLT
+        if (nLength == 4) {
+            const auto u = static_cast<std::uint32_t>(m_r.Uint(p, 4));
+            float f = 0;
+            std::memcpy(&f, &u, sizeof f);
+            return Format("%g", static_cast<double>(f));
+        }
+        if (nLength == 8) {
+            const std::uint64_t u = m_r.Uint(p, 8);
+            double d = 0;
+            std::memcpy(&d, &u, sizeof d);
+            return Format("%g", d);
+        }
+        break;
+    case 5:  // OSTR
+    case 6:  // BSTR
+        return HexText(value);
+    case 7:  // DNP3 time
+        if (nLength == 6)
+            return "time " + TimeText(m_r.Uint(p, 6), m_Convention);
+        break;
+    case 254:  // list of attribute variations and their properties
+    case 255: {
+        std::string text = "variations";
+        for (int i = 0; i + 1 < nLength; i += 2)
+            text += Format(" %d%s", static_cast<int>(value[static_cast<std::size_t>(i)]),
+                           (value[static_cast<std::size_t>(i) + 1] & 1) != 0 ? " (writable)" : "");
+        return text;
+    }
+    default:
+        return Format("data type %d: ", nType) + HexText(value);
+    }
+    return Format("data type %d of %d octets: ", nType, nLength) + HexText(value);
+}
+
 int CAppDecoder::Points(int p, const Header& h, const ObjectType& type)
 {
+    if (type.value == Value::DoubleBit) {
+        if (h.nIndexSize > 0) {
+            Fault(Format("object %d.%d: packed bits cannot carry indexes", h.nGroup, h.nVariation), p - h.nHeaderSize,
+                  h.nHeaderSize);
+            return -1;
+        }
+        for (long long k = 0; k < h.nCount; ++k) {
+            const int nAt = p + static_cast<int>(k / 4);
+            if (!m_r.Has(nAt, 1)) {
+                Fault(Format("packed bits run past the end: %lld of %lld points", k, h.nCount), p, m_r.Size() - p);
+                return -1;
+            }
+            const int nState = static_cast<int>(m_r.Uint(nAt, 1) >> (k % 4 * 2) & 3);
+            Add(3, Format("[%lld] value %d %s", h.nStart + k, nState, DoubleBitName(nState)), nAt, 1);
+        }
+        return p + static_cast<int>((h.nCount + 3) / 4);
+    }
     if (type.value == Value::Bit) {
         if (h.nIndexSize > 0) {
             Fault(Format("object %d.%d: packed bits cannot carry indexes", h.nGroup, h.nVariation), p - h.nHeaderSize,
@@ -309,6 +458,26 @@ std::string CAppDecoder::PointText(int p, const ObjectType& type)
         break;
     case Value::State:
         text = Format("value %d", nFlags >> 7 & 1);
+        break;
+    case Value::DoubleState:
+        text = Format("value %d %s", nFlags >> 6 & 3, DoubleBitName(nFlags >> 6));
+        break;
+    case Value::DoubleBit:
+    case Value::Free:
+        break;
+    case Value::U8:
+        text = Format("value %u", static_cast<unsigned>(m_r.Uint(q, 1)));
+        q += 1;
+        break;
+    case Value::Command: {
+        const int nCommand = static_cast<int>(m_r.Uint(q, 1));
+        text = Format("commanded %d, status %d %s", nCommand >> 7, nCommand & 0x7F, CrobStatusName(nCommand & 0x7F));
+        q += 1;
+        break;
+    }
+    case Value::Raw:
+        text = "octets " + HexText(m_r.Span(q, type.nExtra)) + " (not explained here)";
+        q += type.nExtra;
         break;
     case Value::U16:
     case Value::U32: {
@@ -383,11 +552,20 @@ std::string CAppDecoder::PointText(int p, const ObjectType& type)
             text += " (no CTO before it)";
         q += 2;
     }
-    if (type.nExtra > 0 && type.nGroup == 41)
-        text += Format("  status %d", static_cast<int>(m_r.Uint(q, 1)));
-    else if (type.nExtra > 0)
+    if (type.value == Value::Raw) {
+        // all said
+    } else if (type.nExtra > 0 && type.nGroup == 41) {
+        const int nStatus = static_cast<int>(m_r.Uint(q, 1));
+        text += Format("  status %d %s", nStatus, CrobStatusName(nStatus));
+    } else if (type.nGroup == 50 && type.nVariation == 4) {
+        text += Format("  interval %u, units %u", static_cast<unsigned>(m_r.Uint(q, 4)),
+                       static_cast<unsigned>(m_r.Uint(q + 4, 1)));
+    } else if (type.nExtra > 0) {
         text += Format("  interval %llu ms", static_cast<unsigned long long>(m_r.Uint(q, type.nExtra)));
-    if (type.flags != Flags::None) {
+    }
+    if (type.flags == Flags::Status) {
+        text += Format("  status %d %s", nFlags & 0x7F, CrobStatusName(nFlags & 0x7F));
+    } else if (type.flags != Flags::None) {
         text += Format("  flags %02X", nFlags);
         std::string names;
         for (int nBit = 0; nBit < 8; ++nBit) {

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <string_view>
 
 namespace qdec {
 
@@ -156,8 +157,19 @@ FrameDescription CStreamDecoder::Describe(LineRecord record)
         d.Summary = "cut short (" + d.Summary + ")";
         return d;
     }
-    const bool bUserData = h.bPrm && (h.nFunction == 3 || h.nFunction == 4) && !d.Link.userData.empty();
-    if (!bUserData)
+    const bool bDataFunction = h.bPrm && (h.nFunction == 3 || h.nFunction == 4);
+    if (d.Link.bHeaderWhole && std::string_view(LinkFunctionName(h.bPrm, h.nFunction)) == "UNKNOWN") {
+        d.Items.push_back({2, Format("link function %d is not defined for a %s frame", h.nFunction,
+                                     h.bPrm ? "primary" : "secondary"),
+                           3, 1, true});
+        d.bFault = true;
+    } else if (d.Link.bHeaderWhole && !bDataFunction && !d.Link.userData.empty()) {
+        d.Items.push_back({2, Format("%s carries %d octets of data; it takes none",
+                                     LinkFunctionName(h.bPrm, h.nFunction), static_cast<int>(d.Link.userData.size())),
+                           UserDataOffset(0), n - UserDataOffset(0), true});
+        d.bFault = true;
+    }
+    if (!bDataFunction || d.Link.userData.empty())
         return d;
     d.Transport = ReadTransportHeader(d.Link.userData);
     const TransportHeader& tp = d.Transport;

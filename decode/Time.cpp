@@ -32,12 +32,19 @@ std::string LocalText(std::uint64_t qwMs)
 
 }  // namespace
 
+namespace {
+
+// A time of the month convention counts from the start of a month.
+constexpr char kBeyondAMonth[] = " (beyond a month: not a time of this convention)";
+
+}  // namespace
+
 std::string TimeText(std::uint64_t qwMs, TimeConvention convention)
 {
     if (convention == TimeConvention::Utc)
         return LocalText(qwMs);
     if (qwMs >= 31 * kDayMs)
-        return ClockText(qwMs % kDayMs) + " (beyond a month: not a time of this convention)";
+        return ClockText(qwMs % kDayMs) + kBeyondAMonth;
     return "day " + std::to_string(qwMs / kDayMs + 1) + " " + ClockText(qwMs % kDayMs);
 }
 
@@ -45,7 +52,9 @@ std::string EventTimeText(std::uint64_t qwMs, TimeConvention convention)
 {
     if (convention == TimeConvention::Utc)
         return LocalText(qwMs);
-    return ClockText((qwMs & 0xFFFFFFFFu) % kDayMs);
+    // The clock as the master shows an event's time; a value beyond a month is still said.
+    const std::string clock = ClockText((qwMs & 0xFFFFFFFFu) % kDayMs);
+    return qwMs >= 31 * kDayMs ? clock + kBeyondAMonth : clock;
 }
 
 }  // namespace qdec

@@ -71,6 +71,28 @@ TEST(DecodeTest, LinkOnlyFramesNameTheirFunction)
     }
 }
 
+TEST(DecodeTest, UndefinedLinkFunctionsAndDataOnLinkServiceFramesAreFaults)
+{
+    CStreamDecoder decoder;
+    struct Case {
+        const char* pszHex;
+        const char* pszFault;  // "" for none
+    } const cases[] = {
+        {"05 64 05 C5 36 00 AE 0C B9 A8", "link function 5 is not defined for a primary frame"},
+        {"05 64 05 CA 36 00 AE 0C E2 14", "link function 10 is not defined for a primary frame"},
+        {"05 64 08 C2 36 00 AE 0C FE 23 01 02 03 40 A7", "TEST_LINK_STATES carries 3 octets of data; it takes none"},
+        {"05 64 06 80 36 00 AE 0C 4D A4 AA D9 E3", "ACK carries 1 octets of data; it takes none"},
+        {kResetLink, ""},
+    };
+    for (const Case& c : cases) {
+        const FrameDescription d = decoder.Describe(Record(c.pszHex));
+        EXPECT_EQ(d.CrcText, "ok") << c.pszHex;
+        EXPECT_EQ(d.bFault, *c.pszFault != '\0') << c.pszHex;
+        if (*c.pszFault != '\0')
+            EXPECT_NE(Layers(d).find(std::string("! ") + c.pszFault), std::string::npos) << Layers(d);
+    }
+}
+
 TEST(DecodeTest, CrcFailuresNameTheBlockAndTheExpectedValue)
 {
     CStreamDecoder decoder;
@@ -148,6 +170,81 @@ TEST(DecodeTest, ResponsesNameTheirIinObjectsAndPoints)
         EXPECT_EQ(AppLines(c.pszFragment), c.pszLines) << c.pszName;
 }
 
+TEST(DecodeTest, EveryObjectFamilyReadsItsPoints)
+{
+    struct Case {
+        const char* pszName;
+        const char* pszFragment;
+        const char* pszLines;
+    } const cases[] = {
+        {"double-bit event, unsolicited",
+         "F0 82 00 00 04 01 28 01 00 00 00 41",
+         "  application F0 FIR FIN CON UNS seq 0  UNSOLICITED_RESPONSE (130)  IIN 0000\n"
+         "    4.1 Double-bit Input Event - Without Time  qualifier 28 (count 1, 2-octet index)\n"
+         "      [0] value 1 DETERMINED_OFF  flags 41 ONLINE\n"},
+        {"double-bit inputs, packed and with flags",
+         "C0 81 00 00 03 01 00 00 04 E4 01 03 02 00 00 00 81",
+         "  application C0 FIR FIN seq 0  RESPONSE (129)  IIN 0000\n"
+         "    3.1 Double-bit Input - Packed Format  qualifier 00 (start 0, stop 4)\n"
+         "      [0] value 0 INTERMEDIATE\n"
+         "      [1] value 1 DETERMINED_OFF\n"
+         "      [2] value 2 DETERMINED_ON\n"
+         "      [3] value 3 INDETERMINATE\n"
+         "      [4] value 1 DETERMINED_OFF\n"
+         "    3.2 Double-bit Input - With Flags  qualifier 00 (start 0, stop 0)\n"
+         "      [0] value 2 DETERMINED_ON  flags 81 ONLINE\n"},
+        {"outputs: analog status, analog command event, binary output event, binary command event",
+         "C0 81 00 00 28 02 00 01 01 01 10 00 2B 02 17 01 05 00 64 00 0B 02 17 01 03 81 E8 03 00 00 00 00 0D 01 17 01 "
+         "02 81",
+         "  application C0 FIR FIN seq 0  RESPONSE (129)  IIN 0000\n"
+         "    40.2 Analog Output Status - 16-bit With Flag  qualifier 00 (start 1, stop 1)\n"
+         "      [1] value 16  flags 01 ONLINE\n"
+         "    43.2 Analog Output Command Event - 16-bit  qualifier 17 (count 1, 1-octet index)\n"
+         "      [5] value 100  status 0 SUCCESS\n"
+         "    11.2 Binary Output Event - Status With Time  qualifier 17 (count 1, 1-octet index)\n"
+         "      [3] value 1  time 00:00:01.000 (raw 1000)  flags 81 ONLINE\n"
+         "    13.1 Binary Output Command Event - Command Status  qualifier 17 (count 1, 1-octet index)\n"
+         "      [2] commanded 1, status 1 TIMEOUT\n"},
+        {"frozen counter event, frozen analog, deadband",
+         "C0 81 00 00 17 01 17 01 00 01 0A 00 00 00 1F 01 00 00 00 01 FF FF FF FF 22 01 00 02 02 05 00",
+         "  application C0 FIR FIN seq 0  RESPONSE (129)  IIN 0000\n"
+         "    23.1 Frozen Counter Event - 32-bit With Flag  qualifier 17 (count 1, 1-octet index)\n"
+         "      [0] value 10  flags 01 ONLINE\n"
+         "    31.1 Frozen Analog Input - 32-bit With Flag  qualifier 00 (start 0, stop 0)\n"
+         "      [0] value -1  flags 01 ONLINE\n"
+         "    34.1 Analog Input Deadband - 16-bit  qualifier 00 (start 2, stop 2)\n"
+         "      [2] value 5\n"},
+        {"indexed time with a long interval, an octet string",
+         "C0 81 00 00 32 04 17 01 00 E8 03 00 00 00 00 0A 00 00 00 04 6E 04 00 00 00 41 42 43 44",
+         "  application C0 FIR FIN seq 0  RESPONSE (129)  IIN 0000\n"
+         "    50.4 Time and Date - Indexed Absolute Time and Long Interval  qualifier 17 (count 1, 1-octet index)\n"
+         "      [0] time day 1 00:00:01.000 (raw 1000)  interval 10, units 4\n"
+         "    110.4 Octet String - 4 octets  qualifier 00 (start 0, stop 0)\n"
+         "      [0] \"ABCD\"\n"},
+        {"device attributes",
+         "C0 81 00 00 00 FC 00 00 00 01 04 41 43 4D 45 00 F0 00 00 00 02 02 00 08",
+         "  application C0 FIR FIN seq 0  RESPONSE (129)  IIN 0000\n"
+         "    0.252 Device Attributes - Device manufacturer's name  qualifier 00 (start 0, stop 0)\n"
+         "      [0] \"ACME\"\n"
+         "    0.240 Device Attributes - Maximum transmit fragment size  qualifier 00 (start 0, stop 0)\n"
+         "      [0] 2048\n"},
+        {"an object known only by its size is stepped over and the rest read",
+         "C0 81 00 00 65 01 17 01 00 12 34 01 02 00 00 00 01",
+         "  application C0 FIR FIN seq 0  RESPONSE (129)  IIN 0000\n"
+         "    101.1 Binary-Coded Decimal Integer - Small  qualifier 17 (count 1, 1-octet index)\n"
+         "      [0] octets 12 34 (not explained here)\n"
+         "    1.2 Binary Input - With Flags  qualifier 00 (start 0, stop 0)\n"
+         "      [0] value 0  flags 01 ONLINE\n"},
+        {"a secure-authentication request's object read by its size",
+         "C0 20 78 01 5B 01 0A 00 01 00 00 00 01 00 04 01 AA BB",
+         "  application C0 FIR FIN seq 0  AUTHENTICATE_REQ (32)\n"
+         "    120.1 Authentication - Challenge  qualifier 5B (count 1, 2-octet size)\n"
+         "      [0] 10 octets: 01 00 00 00 01 00 04 01 AA BB\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AppLines(c.pszFragment), c.pszLines) << c.pszName;
+}
+
 TEST(DecodeTest, MalformedFragmentsAreDescribedUpToTheFaultNamed)
 {
     struct Case {
@@ -161,8 +258,11 @@ TEST(DecodeTest, MalformedFragmentsAreDescribedUpToTheFaultNamed)
         {"C0 81 00 00 1E 02 00 05 01", "object 30.2: stop 1 before start 5"},
         {"C0 81 00 00 1E 02 00 00 03 01 10 00", "object 30.2 runs past the end: 1 of 4 points"},
         {"C0 81 00 00 1E 63 00 00 03 01", "object 30.99: variation not known, the rest cannot be read"},
-        {"C0 81 00 00 01 02 7F", "qualifier 7F: reserved prefix code"},
-        {"C0 81 00 00 01 01 0C 00", "qualifier 0C: reserved range code"},
+        {"C0 81 00 00 46 03 07 01 00", "object 70.3 has no size of its own and no size prefix: the rest cannot be read"},
+        {"C0 81 00 00 01 02 7F", "qualifier 7F: prefix code 7 reserved, range code F reserved"},
+        {"C0 81 00 00 01 01 0C 00", "qualifier 0C: range code C reserved"},
+        {"C0 81 00 00 01 02 ED", "qualifier ED: bit 7 set, range code D reserved"},
+        {"C0 81 00 00 00 FC 00 00 00 01 09 41", "attribute 0.252 of 9 octets runs past the end"},
         {"C0 81 00 00 01 01 01 00 00 FF FF", "packed bits run past the end: 0 of 65536 points"},
         {"C0 81 00 00 01 01 28 01 00", "object 1.1: packed bits cannot carry indexes"},
     };
@@ -180,7 +280,13 @@ TEST(DecodeTest, TimesFollowTheConventionTheMasterIsSetTo)
     tzset();
     EXPECT_NE(AppLines(kWrite, TimeConvention::Utc).find("time 2026-03-10 12:00:00.000"), std::string::npos);
     EXPECT_NE(AppLines(kWrite, TimeConvention::MonthRelative).find("(beyond a month"), std::string::npos);
-    EXPECT_EQ(EventTimeText(1'773'144'000'000ULL, TimeConvention::MonthRelative), "20:51:14.048");
+    // Beyond a month, a CTO and an event's own time are marked alike.
+    EXPECT_EQ(EventTimeText(1'773'144'000'000ULL, TimeConvention::MonthRelative),
+              "20:51:14.048 (beyond a month: not a time of this convention)");
+    EXPECT_EQ(EventTimeText(1000, TimeConvention::MonthRelative), "00:00:01.000");
+    EXPECT_NE(AppLines("C1 81 00 00 33 01 07 01 00 46 9E D7 9C 01 02 03 28 01 00 09 00 01 0A 00")
+                  .find("CTO+10 ms = 20:51:14.058 (beyond a month"),
+              std::string::npos);
     unsetenv("TZ");
     tzset();
 }
