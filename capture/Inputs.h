@@ -11,11 +11,17 @@ namespace qdec {
 
 enum class InputKind { Pcap, Capture, Hex };
 
+struct ReadOptions {
+    std::vector<unsigned> Ports{20000};  // DNP3's over UDP and TCP
+};
+
 // The kind of the content, by its first octets.
 InputKind DetectInput(const std::string& content);
 
 // Every record the content holds, in order. False with a one-line reason when the content
-// cannot be read as its kind; what was read before the fault is kept.
-bool ReadRecords(const std::string& content, std::vector<LineRecord>& records, std::string& reason);
+// cannot be read as its kind; what was read before the fault is kept. True with a reason
+// when it could be read but holds nothing to decode (no DNP3, an unknown linktype).
+bool ReadRecords(const std::string& content, std::vector<LineRecord>& records, std::string& reason,
+                 const ReadOptions& options = {});
 
 }  // namespace qdec

@@ -7,7 +7,8 @@
 
 namespace qdec {
 
-bool ReadPcap(const std::string& content, std::vector<LineRecord>& records, std::string& reason);
+bool ReadPcap(const std::string& content, std::vector<LineRecord>& records, std::string& reason,
+              const ReadOptions& options);
 bool ReadCapture(const std::string& content, std::vector<LineRecord>& records, std::string& reason);
 bool ReadHex(const std::string& content, std::vector<LineRecord>& records, std::string& reason);
 // Frames from the master (DIR set) are "sent", the others "received".

@@ -1,14 +1,17 @@
 // pcap and pcapng through libpcap: Quelt's own recordings packet by packet, others' DNP3
-// over UDP or TCP port 20000 and RTAC serial captures framed as the line tap frames.
+// over UDP or TCP (port 20000, or the ports asked for; TCP put back in order per connection)
+// and RTAC serial captures framed as the line tap frames.
 #include <arpa/inet.h>
 #include <pcap/pcap.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <tuple>
 
 #include "capture/InputsInternal.h"
+#include "capture/TcpStream.h"
 #include "record/LineTap.h"
 #include "record/Pcapng.h"
 #include "record/TapFramer.h"
@@ -25,6 +28,7 @@ struct Span {
     std::size_t n;
     bool Has(std::size_t nAt, std::size_t nCount) const { return nAt <= n && nCount <= n - nAt; }
     unsigned U16(std::size_t nAt) const { return static_cast<unsigned>(p[nAt] << 8 | p[nAt + 1]); }
+    std::uint32_t U32(std::size_t nAt) const { return static_cast<std::uint32_t>(U16(nAt)) << 16 | U16(nAt + 2); }
 };
 
 struct Endpoint {
@@ -35,6 +39,8 @@ struct Endpoint {
 
 struct Segment {
     bool bTcp = false;
+    std::uint32_t nSeq = 0;  // TCP
+    bool bSyn = false;
     Endpoint Src;
     Endpoint Dst;
     const std::uint8_t* pMac = nullptr;  // Ethernet source and destination, when there
@@ -94,6 +100,8 @@ bool ReadIp(Span s, int nVersion, Segment& seg)
         if (nHeader < 20 || !l4.Has(0, nHeader))
             return false;
         seg.bTcp = true;
+        seg.nSeq = l4.U32(4);
+        seg.bSyn = (l4.p[13] & 0x02) != 0;
         seg.Src.nPort = l4.U16(0);
         seg.Dst.nPort = l4.U16(2);
         seg.Payload = {l4.p + nHeader, l4.n - nHeader};
@@ -138,6 +146,8 @@ bool ReadLink(int nLinktype, Span s, Segment& seg)
         nType = s.Has(4, 1) && (s.p[4] >> 4) == 6 ? 0x86DD : 0x0800;
         break;
     case DLT_RAW:
+    case DLT_IPV4:
+    case DLT_IPV6:
         nType = s.n > 0 && (s.p[0] >> 4) == 6 ? 0x86DD : 0x0800;
         break;
     default:
@@ -158,20 +168,99 @@ bool IsQueltPacket(const Segment& seg)
            (pSrc[5] == 1 || pSrc[5] == 2) && (seg.Src.nPort == pcapng::kDnp3Port || seg.Src.nPort == pcapng::kOtherPort);
 }
 
+bool IsLinktypeRead(int nLinktype)
+{
+    switch (nLinktype) {
+    case DLT_EN10MB:
+    case DLT_LINUX_SLL:
+    case DLT_LINUX_SLL2:
+    case DLT_NULL:
+    case DLT_RAW:
+    case DLT_IPV4:
+    case DLT_IPV6:
+    case kLinktypeRtacSerial:
+        return true;
+    default:
+        return false;
+    }
+}
+
 class CPcapReader {
 public:
-    explicit CPcapReader(std::vector<LineRecord>& records) : m_Records(records) {}
+    CPcapReader(std::vector<LineRecord>& records, const ReadOptions& options) : m_Records(records), m_Options(options)
+    {
+    }
 
     void Packet(int nLinktype, std::int64_t tUs, Span s);
     void End();
+    // Why nothing came of the capture, or "" when something did.
+    std::string NothingRead(int nLinktype) const;
 
 private:
+    // One direction of a TCP connection, named by its outstation's end and its master's.
+    struct TcpDirection {
+        std::string Name;
+        Direction dir = Direction::Sent;
+        CTcpStream stream;
+    };
+
+    bool IsDnp3Port(unsigned nPort) const
+    {
+        return std::find(m_Options.Ports.begin(), m_Options.Ports.end(), nPort) != m_Options.Ports.end();
+    }
     void Stream(const std::string& name, Direction dir, std::int64_t tUs, Span payload);
+    void Pieces(const TcpDirection& tcp, std::vector<CTcpStream::Piece>& pieces);
 
     std::vector<LineRecord>& m_Records;
+    const ReadOptions& m_Options;
     // Streams of others' captures, by conversation and direction.
     std::map<std::tuple<std::string, Direction>, std::unique_ptr<CTapFramer>> m_Framers;
+    std::map<std::pair<Endpoint, Endpoint>, TcpDirection> m_Tcp;  // by source and destination
+    std::size_t m_nDnp3Packets = 0;
 };
+
+std::string CPcapReader::NothingRead(int nLinktype) const
+{
+    if (!m_Records.empty())
+        return "";
+    if (!IsLinktypeRead(nLinktype))
+        return "linktype " + std::to_string(nLinktype) + " is not one read here: nothing decoded";
+    if (m_nDnp3Packets == 0) {
+        std::string ports;
+        for (const unsigned nPort : m_Options.Ports)
+            ports += (ports.empty() ? "" : ", ") + std::to_string(nPort);
+        return "no DNP3 in the capture (UDP or TCP port " + ports + ", or serial)";
+    }
+    return "";
+}
+
+void CPcapReader::Pieces(const TcpDirection& tcp, std::vector<CTcpStream::Piece>& pieces)
+{
+    for (CTcpStream::Piece& piece : pieces) {
+        if (piece.nMissing == 0) {
+            Stream(tcp.Name, tcp.dir, piece.tUs, {piece.Octets.data(), piece.Octets.size()});
+            continue;
+        }
+        // The frame the gap cut ends there, and the gap is said.
+        if (auto it = m_Framers.find({tcp.Name, tcp.dir}); it != m_Framers.end()) {
+            std::vector<LineRecord> framed;
+            it->second->Flush(0, framed, true);
+            for (LineRecord& r : framed) {
+                SetDirectionByDirBit(r);
+                r.PortName = tcp.Name;
+                m_Records.push_back(std::move(r));
+            }
+        }
+        LineRecord gap;
+        gap.kind = RecordKind::Gap;
+        gap.dir = tcp.dir;
+        gap.nLost = piece.nMissing;
+        gap.tWallUs = gap.tMonoUs = gap.tMonoEndUs = piece.tUs;
+        gap.PortName = tcp.Name;
+        m_Records.push_back(std::move(gap));
+    }
+    pieces.clear();
+}
 
 void CPcapReader::Stream(const std::string& name, Direction dir, std::int64_t tUs, Span payload)
 {
@@ -211,20 +300,37 @@ void CPcapReader::Packet(int nLinktype, std::int64_t tUs, Span s)
         m_Records.push_back(std::move(r));
         return;
     }
-    if (seg.Src.nPort != pcapng::kDnp3Port && seg.Dst.nPort != pcapng::kDnp3Port)
+    if (!IsDnp3Port(seg.Src.nPort) && !IsDnp3Port(seg.Dst.nPort))
         return;
-    if (seg.Payload.n == 0)
+    ++m_nDnp3Packets;
+    // Named by the outstation's end, the one on a DNP3 port.
+    const bool bToStation = IsDnp3Port(seg.Dst.nPort) && (!IsDnp3Port(seg.Src.nPort) || seg.Dst > seg.Src);
+    const Endpoint& station = bToStation ? seg.Dst : seg.Src;
+    const Endpoint& master = bToStation ? seg.Src : seg.Dst;
+    const Direction dir = bToStation ? Direction::Sent : Direction::Received;
+    const std::string stationText = station.Address + ":" + std::to_string(station.nPort);
+    if (!seg.bTcp) {
+        if (seg.Payload.n > 0)
+            Stream("udp " + stationText, dir, tUs, seg.Payload);
         return;
-    // Named by the outstation's end, the one on port 20000.
-    const Endpoint& station = seg.Dst.nPort == pcapng::kDnp3Port && (seg.Src.nPort != pcapng::kDnp3Port || seg.Dst > seg.Src)
-                                  ? seg.Dst
-                                  : seg.Src;
-    const std::string name = std::string(seg.bTcp ? "tcp " : "udp ") + station.Address + ":" + std::to_string(station.nPort);
-    Stream(name, &station == &seg.Dst ? Direction::Sent : Direction::Received, tUs, seg.Payload);
+    }
+    TcpDirection& tcp = m_Tcp[{seg.Src, seg.Dst}];
+    if (tcp.Name.empty()) {
+        tcp.Name = "tcp " + stationText + "/" + master.Address + ":" + std::to_string(master.nPort);
+        tcp.dir = dir;
+    }
+    std::vector<CTcpStream::Piece> pieces;
+    tcp.stream.Add(seg.nSeq, seg.bSyn, seg.Payload.p, seg.Payload.n, tUs, pieces);
+    Pieces(tcp, pieces);
 }
 
 void CPcapReader::End()
 {
+    for (auto& [key, tcp] : m_Tcp) {
+        std::vector<CTcpStream::Piece> pieces;
+        tcp.stream.End(pieces);
+        Pieces(tcp, pieces);
+    }
     for (auto& [key, pFramer] : m_Framers) {
         std::vector<LineRecord> framed;
         pFramer->Flush(0, framed, true);
@@ -247,7 +353,8 @@ std::int64_t Microseconds(const timeval& tv)
 
 }  // namespace
 
-bool ReadPcap(const std::string& content, std::vector<LineRecord>& records, std::string& reason)
+bool ReadPcap(const std::string& content, std::vector<LineRecord>& records, std::string& reason,
+              const ReadOptions& options)
 {
     std::FILE* pFile = fmemopen(const_cast<char*>(content.data()), content.size(), "rb");
     if (pFile == nullptr) {
@@ -261,7 +368,7 @@ bool ReadPcap(const std::string& content, std::vector<LineRecord>& records, std:
         reason = error;
         return false;
     }
-    CPcapReader reader(records);
+    CPcapReader reader(records, options);
     pcap_pkthdr* pHeader = nullptr;
     const u_char* pData = nullptr;
     int nResult = 0;
@@ -270,6 +377,8 @@ bool ReadPcap(const std::string& content, std::vector<LineRecord>& records, std:
     reader.End();
     if (nResult == PCAP_ERROR)
         reason = pcap_geterr(p);
+    else
+        reason = reader.NothingRead(pcap_datalink(p));
     pcap_close(p);  // closes the file too
     return nResult != PCAP_ERROR;
 }

@@ -191,11 +191,12 @@ InputKind DetectInput(const std::string& content)
     return InputKind::Hex;
 }
 
-bool ReadRecords(const std::string& content, std::vector<LineRecord>& records, std::string& reason)
+bool ReadRecords(const std::string& content, std::vector<LineRecord>& records, std::string& reason,
+                 const ReadOptions& options)
 {
     switch (DetectInput(content)) {
     case InputKind::Pcap:
-        return ReadPcap(content, records, reason);
+        return ReadPcap(content, records, reason, options);
     case InputKind::Capture:
         return ReadCapture(content, records, reason);
     case InputKind::Hex:

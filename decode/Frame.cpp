@@ -140,6 +140,12 @@ FrameDescription CStreamDecoder::Describe(LineRecord record)
         d.Items.push_back({1, d.Summary + " (its queue was full)", -1, 0, true});
         d.bFault = true;
         return d;
+    case RecordKind::Gap:
+        d.Summary = Format("%llu octets missing", static_cast<unsigned long long>(r.nLost));
+        d.CrcText = "-";
+        d.Items.push_back({1, d.Summary + " from the TCP stream (not captured); read on after them", -1, 0, true});
+        d.bFault = true;
+        return d;
     case RecordKind::Frame:
     case RecordKind::Truncated:
         break;
@@ -248,7 +254,10 @@ std::string CsvRow(const FrameDescription& d)
     if (bLink && d.Link.nOctets >= 4)
         row += LinkFunctionName(h.bPrm, h.nFunction);
     else
-        row += r.kind == RecordKind::Noise ? "noise" : r.kind == RecordKind::Lost ? "lost" : "";
+        row += r.kind == RecordKind::Noise  ? "noise"
+               : r.kind == RecordKind::Lost ? "lost"
+               : r.kind == RecordKind::Gap  ? "missing"
+                                            : "";
     row += ",";
     if (bLink && d.Link.nOctets >= 8)
         row += std::to_string(h.nDest) + "," + std::to_string(h.nSrc);

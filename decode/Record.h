@@ -1,14 +1,14 @@
 #pragma once
 // What the line tap saw, one record at a time: a whole link frame, octets between frames,
-// a frame cut short, or octets the tap lost. Plain data, shared by the recording, the
-// analysis and the offline decoder.
+// a frame cut short, octets the tap lost, or octets a TCP capture is missing. Plain data,
+// shared by the recording, the analysis and the offline decoder.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace qdec {
 
-enum class RecordKind : std::uint8_t { Frame, Noise, Truncated, Lost };
+enum class RecordKind : std::uint8_t { Frame, Noise, Truncated, Lost, Gap };
 enum class Direction : std::uint8_t { Sent, Received };
 
 struct LineRecord {
@@ -19,7 +19,7 @@ struct LineRecord {
     std::int64_t tMonoUs = 0;      // first octet, on a clock that never jumps
     std::int64_t tMonoEndUs = 0;   // last octet
     std::vector<std::uint8_t> Octets;
-    std::uint64_t nLost = 0;       // Lost: octets the tap could not keep
+    std::uint64_t nLost = 0;       // Lost: octets the tap could not keep; Gap: octets missing
     std::string PortName;          // empty: "COM1" / "COM2" by nPort
 };
 

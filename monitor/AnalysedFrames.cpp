@@ -58,6 +58,8 @@ std::string ChineseSummary(const qdec::FrameDescription& d)
         return "噪声 " + n + " 字节";
     case RecordKind::Lost:
         return "监听丢失 " + std::to_string(r.nLost) + " 字节";
+    case RecordKind::Gap:
+        return "缺少 " + std::to_string(r.nLost) + " 字节";
     case RecordKind::Truncated:
         return "截断 " + n + " 字节";
     case RecordKind::Frame:

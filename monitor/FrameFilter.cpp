@@ -62,7 +62,8 @@ std::string FrameColumnText(const AnalysedFrame& frame, FrameColumn column)
     case COL_DIRECTION:
         return r.dir == qdec::Direction::Sent ? "发送" : "接收";
     case COL_LENGTH:
-        return std::to_string(r.kind == qdec::RecordKind::Lost ? r.nLost : r.Octets.size());
+        return std::to_string(r.kind == qdec::RecordKind::Lost || r.kind == qdec::RecordKind::Gap ? r.nLost
+                                                                                                    : r.Octets.size());
     case COL_SUMMARY:
         return frame.Summary;
     case COL_CRC:

@@ -144,6 +144,7 @@ void CPcapngRecorder::OnRecord(const LineRecord& record)
         wUdpPort = pcapng::kOtherPort;
         break;
     case RecordKind::Lost:
+    case RecordKind::Gap:
         comments.push_back(d.Items.back().Text);
         wUdpPort = pcapng::kOtherPort;
         break;

@@ -213,9 +213,10 @@ TEST_F(MainWindowTest, WindowItemsShowHideAndArrangeBelowTheStrip)
             const Arrangement a = ComputeArrangement(s.nMask, W, H);
             for (int i = 0; i < a.nCount; ++i) {
                 const int w = a.items[i].window;
-                if (ids[w] == s.nId)
+                if (ids[w] == s.nId) {
                     EXPECT_TRUE(Rect(a.items[i].pos).contains(shownAt[w].geometry.center()))
                         << step << ": shown at " << shownAt[w].geometry.x() << "," << shownAt[w].geometry.y();
+                }
             }
             if (s.nMask == 1) {  // alone again after all three were hidden: the full band
                 EXPECT_EQ(OuterRect(g_wndSend), QRect(0, 46, W, H - 74));

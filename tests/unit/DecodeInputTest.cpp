@@ -28,7 +28,8 @@ std::vector<std::string> Seen(const std::vector<LineRecord>& records)
     std::vector<std::string> seen;
     for (const LineRecord& r : records)
         seen.push_back(PortText(r) + (r.dir == Direction::Sent ? " => " : " <= ") +
-                       "FNTL"[static_cast<int>(r.kind)] + " " + ToHex(r.Octets));
+                       "FNTLG"[static_cast<int>(r.kind)] + " " +
+                       (r.kind == RecordKind::Gap ? std::to_string(r.nLost) : ToHex(r.Octets)));
     return seen;
 }
 
@@ -48,6 +49,46 @@ std::vector<std::uint8_t> Bytes(std::initializer_list<int> octets)
     for (const int n : octets)
         v.push_back(static_cast<std::uint8_t>(n));
     return v;
+}
+
+// An Ethernet frame of IPv4 and TCP between the master 10.0.0.1:nMasterPort and the
+// outstation 10.0.0.5:20000.
+std::vector<std::uint8_t> TcpPacket(bool bToStation, std::uint32_t nSeq, const std::vector<std::uint8_t>& payload,
+                                    int nMasterPort = 0xC000)
+{
+    std::vector<std::uint8_t> p = Bytes({0, 1, 2, 3, 4, 5, 0, 1, 2, 3, 4, 6, 0x08, 0x00, 0x45, 0, 0, 0, 0, 0, 0x40, 0, 64,
+                                         6, 0, 0, 10, 0, 0, 1, 10, 0, 0, 5});
+    if (!bToStation)
+        std::swap_ranges(p.begin() + 26, p.begin() + 30, p.begin() + 30);
+    const std::vector<std::uint8_t> master = Bytes({nMasterPort >> 8, nMasterPort & 0xFF});
+    const std::vector<std::uint8_t> station = Bytes({0x4E, 0x20});
+    p.insert(p.end(), (bToStation ? master : station).begin(), (bToStation ? master : station).end());
+    p.insert(p.end(), (bToStation ? station : master).begin(), (bToStation ? station : master).end());
+    const std::vector<std::uint8_t> rest =
+        Bytes({static_cast<int>(nSeq >> 24), static_cast<int>(nSeq >> 16 & 0xFF), static_cast<int>(nSeq >> 8 & 0xFF),
+               static_cast<int>(nSeq & 0xFF), 0, 0, 0, 1, 0x50, 0x18, 0x20, 0, 0, 0, 0, 0});
+    p.insert(p.end(), rest.begin(), rest.end());
+    const std::size_t nIpLength = p.size() - 14 + payload.size();
+    p[16] = static_cast<std::uint8_t>(nIpLength >> 8);
+    p[17] = static_cast<std::uint8_t>(nIpLength);
+    p.insert(p.end(), payload.begin(), payload.end());
+    return p;
+}
+
+std::string Pcapng(const std::vector<std::vector<std::uint8_t>>& packets)
+{
+    std::string file = Octets(pcapng::SectionHeader("test")) + Octets(pcapng::InterfaceDescription("eth0", ""));
+    std::int64_t tUs = 1'000'000;
+    for (const std::vector<std::uint8_t>& packet : packets)
+        file += Octets(pcapng::EnhancedPacket(0, tUs += 1000, packet, pcapng::kInbound, {}));
+    return file;
+}
+
+std::vector<std::uint8_t> Part(const char* pszHex, std::size_t nFrom, std::size_t nTo = std::string::npos)
+{
+    const std::vector<std::uint8_t> all = FromHex(pszHex);
+    return {all.begin() + static_cast<std::ptrdiff_t>(nFrom),
+            all.begin() + static_cast<std::ptrdiff_t>(std::min(nTo, all.size()))};
 }
 
 }  // namespace
@@ -88,28 +129,12 @@ TEST(DecodeInputTest, OthersCapturesOfDnp3OverTcpUdpAndSerialAreFramedAsTheLineW
 {
     // A TCP stream whose first segment ends inside a frame, IPv4 on Ethernet.
     const std::vector<std::uint8_t> read = FromHex(kRead);
-    const auto tcp = [](bool bToStation, std::vector<std::uint8_t> payload) {
-        std::vector<std::uint8_t> p = Bytes({0, 1, 2, 3, 4, 5, 0, 1, 2, 3, 4, 6, 0x08, 0x00, 0x45, 0, 0, 0, 0, 0, 0x40, 0,
-                                             64, 6, 0, 0, 10, 0, 0, 1, 10, 0, 0, 5});
-        if (!bToStation)
-            std::swap_ranges(p.begin() + 26, p.begin() + 30, p.begin() + 30);
-        const std::vector<std::uint8_t> ports = bToStation ? Bytes({0xC0, 0x00, 0x4E, 0x20}) : Bytes({0x4E, 0x20, 0xC0, 0x00});
-        p.insert(p.end(), ports.begin(), ports.end());
-        const std::vector<std::uint8_t> rest = Bytes({0, 0, 0, 1, 0, 0, 0, 1, 0x50, 0x18, 0x20, 0, 0, 0, 0, 0});
-        p.insert(p.end(), rest.begin(), rest.end());
-        const std::size_t nIpLength = p.size() - 14 + payload.size();
-        p[16] = static_cast<std::uint8_t>(nIpLength >> 8);
-        p[17] = static_cast<std::uint8_t>(nIpLength);
-        p.insert(p.end(), payload.begin(), payload.end());
-        return p;
-    };
-    std::string file = Octets(pcapng::SectionHeader("test")) + Octets(pcapng::InterfaceDescription("eth0", ""));
-    file += Octets(pcapng::EnhancedPacket(0, 1'000'000, tcp(true, {read.begin(), read.begin() + 7}), pcapng::kInbound, {}));
-    file += Octets(pcapng::EnhancedPacket(0, 1'001'000, tcp(true, {read.begin() + 7, read.end()}), pcapng::kInbound, {}));
     const std::vector<std::uint8_t> response = FromHex(kResponse);
-    file += Octets(pcapng::EnhancedPacket(0, 1'100'000, tcp(false, response), pcapng::kInbound, {}));
-    EXPECT_EQ(Seen(Read(file)), (std::vector<std::string>{"tcp 10.0.0.5:20000 => F " + std::string(kRead),
-                                                           "tcp 10.0.0.5:20000 <= F " + std::string(kResponse)}));
+    const std::string file = Pcapng({TcpPacket(true, 1, Part(kRead, 0, 7)), TcpPacket(true, 8, Part(kRead, 7)),
+                                     TcpPacket(false, 1, response)});
+    EXPECT_EQ(Seen(Read(file)),
+              (std::vector<std::string>{"tcp 10.0.0.5:20000/10.0.0.1:49152 => F " + std::string(kRead),
+                                        "tcp 10.0.0.5:20000/10.0.0.1:49152 <= F " + std::string(kResponse)}));
 
     // A classic pcap of linktype 250: a 12-octet serial header before the octets.
     std::string rtac = Octets(Bytes({0xD4, 0xC3, 0xB2, 0xA1, 2, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0, 0, 250, 0, 0, 0}));
@@ -122,6 +147,70 @@ TEST(DecodeInputTest, OthersCapturesOfDnp3OverTcpUdpAndSerialAreFramedAsTheLineW
     serial(response, 2);
     EXPECT_EQ(Seen(Read(rtac)), (std::vector<std::string>{"serial => F " + std::string(kRead),
                                                            "serial <= F " + std::string(kResponse)}));
+}
+
+TEST(DecodeInputTest, TcpIsPutBackPerConnectionBySequenceNumber)
+{
+    const std::string to = "tcp 10.0.0.5:20000/10.0.0.1:49152 => ";
+    const std::string read = kRead;
+    struct Case {
+        const char* pszName;
+        std::vector<std::vector<std::uint8_t>> packets;
+        std::vector<std::string> seen;
+    } const cases[] = {
+        {"a retransmitted segment is read once",
+         {TcpPacket(true, 100, FromHex(kRead)), TcpPacket(true, 100, FromHex(kRead)), TcpPacket(true, 118, FromHex(kRead))},
+         {to + "F " + read, to + "F " + read}},
+        {"a retransmission that overlaps and goes on gives only its new octets",
+         {TcpPacket(true, 100, Part(kRead, 0, 10)), TcpPacket(true, 100, FromHex(kRead))},
+         {to + "F " + read}},
+        {"segments out of order are put back in order",
+         {TcpPacket(true, 82, FromHex(kRead)), TcpPacket(true, 107, Part(kRead, 7)), TcpPacket(true, 100, Part(kRead, 0, 7))},
+         {to + "F " + read, to + "F " + read}},
+        {"octets not captured are said, and the next frame read after them",
+         {TcpPacket(true, 100, Part(kRead, 0, 7)), TcpPacket(true, 118, FromHex(kRead))},
+         {to + "T 05 64 0B C4 36 00 AE", to + "G 11", to + "F " + read}},
+        {"sequence numbers that wrap",
+         {TcpPacket(true, 0xFFFFFFFC, Part(kRead, 0, 7)), TcpPacket(true, 3, Part(kRead, 7))},
+         {to + "F " + read}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Seen(Read(Pcapng(c.packets))), c.seen) << c.pszName;
+
+    // Two connections to the one outstation, their segments interleaved: each its own stream.
+    const std::vector<LineRecord> two = Read(Pcapng({TcpPacket(true, 1, Part(kRead, 0, 9), 0xC000),
+                                                     TcpPacket(true, 500, Part(kRead, 0, 4), 0xC001),
+                                                     TcpPacket(true, 10, Part(kRead, 9), 0xC000),
+                                                     TcpPacket(true, 504, Part(kRead, 4), 0xC001)}));
+    EXPECT_EQ(Seen(two), (std::vector<std::string>{"tcp 10.0.0.5:20000/10.0.0.1:49152 => F " + read,
+                                                   "tcp 10.0.0.5:20000/10.0.0.1:49153 => F " + read}));
+}
+
+TEST(DecodeInputTest, OtherPortsAreReadWhenAskedAndACaptureWithoutDnp3SaysSo)
+{
+    // DNP3 to port 20001: nothing at 20000, the frame with --port 20001.
+    std::vector<std::uint8_t> packet = TcpPacket(true, 1, FromHex(kRead));
+    packet[37] = 0x21;  // destination port 20001
+    const std::string file = Pcapng({packet});
+    std::vector<LineRecord> records;
+    std::string reason;
+    EXPECT_TRUE(ReadRecords(file, records, reason));
+    EXPECT_TRUE(records.empty());
+    EXPECT_EQ(reason, "no DNP3 in the capture (UDP or TCP port 20000, or serial)");
+    ReadOptions options;
+    options.Ports = {20001, 20002};
+    reason.clear();
+    EXPECT_TRUE(ReadRecords(file, records, reason, options));
+    EXPECT_EQ(reason, "");
+    EXPECT_EQ(Seen(records), (std::vector<std::string>{"tcp 10.0.0.5:20001/10.0.0.1:49152 => F " + std::string(kRead)}));
+
+    // A linktype not read here (147, a user's own).
+    std::string user = Octets(Bytes({0xD4, 0xC3, 0xB2, 0xA1, 2, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0, 0, 147, 0, 0, 0}));
+    user += Octets(Bytes({1, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 0x05, 0x64}));
+    records.clear();
+    reason.clear();
+    EXPECT_TRUE(ReadRecords(user, records, reason));
+    EXPECT_EQ(reason, "linktype 147 is not one read here: nothing decoded");
 }
 
 TEST(DecodeInputTest, CaptureFilesAndHexGiveTheFramesTheyShow)

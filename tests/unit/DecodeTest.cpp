@@ -88,8 +88,9 @@ TEST(DecodeTest, UndefinedLinkFunctionsAndDataOnLinkServiceFramesAreFaults)
         const FrameDescription d = decoder.Describe(Record(c.pszHex));
         EXPECT_EQ(d.CrcText, "ok") << c.pszHex;
         EXPECT_EQ(d.bFault, *c.pszFault != '\0') << c.pszHex;
-        if (*c.pszFault != '\0')
+        if (*c.pszFault != '\0') {
             EXPECT_NE(Layers(d).find(std::string("! ") + c.pszFault), std::string::npos) << Layers(d);
+        }
     }
 }
 
