@@ -6,21 +6,23 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QSettings>
 #include <QSplitter>
 #include <QTableView>
 #include <QTextBlock>
+#include <QTimer>
 #include <QTimerEvent>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 
@@ -109,6 +111,9 @@ CAnalysisWindow::CAnalysisWindow()
     });
     connect(m_pTable->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { ShowFrame(current.row()); });
+    // A row the operator picks stays in view; End follows the newest frame again.
+    connect(m_pTable, &QAbstractItemView::pressed, this, [this] { Follow(false); });
+    m_pTable->installEventFilter(this);
 
     m_pDetail->setObjectName(QString::number(ID_DETAIL));
     m_pDetail->setHeaderHidden(true);
@@ -164,6 +169,14 @@ void CAnalysisWindow::BuildFilterBar(QWidget* pBar)
                              static_cast<QWidget*>(m_pFaults)})
         pRow->addWidget(pWidget);
     pRow->addWidget(m_pSearch, 1);
+    m_pFollow = new QPushButton(QStringLiteral("跟随最新"), pBar);
+    m_pFollow->setObjectName(QString::number(ID_FOLLOW));
+    m_pFollow->setCheckable(true);
+    m_pFollow->setChecked(true);
+    m_pFollow->setAutoDefault(false);
+    m_pFollow->setToolTip(QStringLiteral("列表跟随最新的帧 (End)"));
+    connect(m_pFollow, &QPushButton::clicked, this, [this](bool bOn) { Follow(bOn); });
+    pRow->addWidget(m_pFollow);
     pRow->addWidget(m_pAll);
     const struct {
         int nId;
@@ -210,12 +223,37 @@ void CAnalysisWindow::Refresh()
     const std::size_t nNew = m_Store.TakeNew();
     if (nNew == 0 && m_Store.Dropped() == nDroppedBefore)
         return;  // nothing came: nothing to draw
-    const QScrollBar* pBar = m_pTable->verticalScrollBar();
-    const bool bFollow = pBar->value() == pBar->maximum() && !m_pTable->selectionModel()->hasSelection();
     m_pModel->Update(nNew);
-    if (bFollow)
+    if (m_bFollow)
         m_pTable->scrollToBottom();
     UpdateStatus();
+}
+
+void CAnalysisWindow::Follow(bool bOn)
+{
+    m_bFollow = bOn;
+    m_pFollow->setChecked(bOn);
+    if (bOn)
+        m_pTable->scrollToBottom();
+}
+
+void CAnalysisWindow::showEvent(QShowEvent* pEvent)
+{
+    CMonitorWindow::showEvent(pEvent);
+    // Opened, the list shows the newest frame once it has its size.
+    if (m_bFollow)
+        QTimer::singleShot(0, this, [this] {
+            if (m_bFollow)
+                m_pTable->scrollToBottom();
+        });
+}
+
+bool CAnalysisWindow::eventFilter(QObject* pWatched, QEvent* pEvent)
+{
+    if (pWatched == m_pTable && pEvent->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(pEvent)->key() == Qt::Key_End)
+        Follow(true);
+    return CMonitorWindow::eventFilter(pWatched, pEvent);
 }
 
 void CAnalysisWindow::timerEvent(QTimerEvent*) { Refresh(); }
@@ -231,6 +269,8 @@ void CAnalysisWindow::UpdateStatus()
     std::string text = "显示 " + std::to_string(m_pModel->rowCount()) + " / " + std::to_string(m_Store.Frames().size()) + " 帧";
     if (m_Store.Dropped() > 0)
         text += "  (最早的 " + std::to_string(m_Store.Dropped()) + " 帧已移除)";
+    if (!m_ExportNote.empty())
+        text += "    " + m_ExportNote;
     if (text != m_StatusText) {
         m_StatusText = text;
         m_pStatus->setText(QString::fromStdString(text));
@@ -329,9 +369,15 @@ bool CAnalysisWindow::Export(ExportKind kind, const std::string& path, bool bAll
         return false;
     }
     if (kind == EXPORT_CSV) {
-        out << qdec::CsvHeader() << "\n";
-        for (const AnalysedFrame* pFrame : frames)
-            out << qdec::CsvRow(pFrame->d) << "\n";
+        // The window's response time after the decoder's columns.
+        out << qdec::CsvHeader() << ",response_ms\n";
+        char response[32];
+        for (const AnalysedFrame* pFrame : frames) {
+            response[0] = '\0';
+            if (pFrame->dResponseMs >= 0)
+                std::snprintf(response, sizeof response, "%.3f", pFrame->dResponseMs);
+            out << qdec::CsvRow(pFrame->d) << "," << response << "\n";
+        }
     } else {
         out << TextOfFrames(m_Store.Frames(), frames);
     }
@@ -354,9 +400,20 @@ void CAnalysisWindow::OnExport(ExportKind kind)
     dialog.setWindowModality(Qt::WindowModal);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
+    ExportTo(kind, QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString());
+}
+
+void CAnalysisWindow::ExportTo(ExportKind kind, const std::string& path)
+{
+    const bool bAll = m_pAll->isChecked();
     std::string reason;
-    if (!Export(kind, QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString(), m_pAll->isChecked(), reason))
+    if (!Export(kind, path, bAll, reason)) {
         ShowMessageBox("导出失败\n" + reason);
+        return;
+    }
+    const std::size_t nFrames = bAll ? m_Store.Frames().size() : static_cast<std::size_t>(m_pModel->rowCount());
+    m_ExportNote = "已导出 " + std::to_string(nFrames) + " 帧: " + path;
+    UpdateStatus();
 }
 
 void CAnalysisWindow::SaveLayout() const

@@ -17,6 +17,7 @@ class QPlainTextEdit;
 class QSplitter;
 class QTableView;
 class QTreeWidget;
+class QPushButton;
 class QTreeWidgetItem;
 
 class CAnalysisWindow : public CMonitorWindow {
@@ -27,17 +28,25 @@ public:
     // Control ids, as the other windows number theirs.
     enum Control {
         ID_TABLE = 1101, ID_DETAIL, ID_HEX, ID_PORT, ID_DIRECTION, ID_FAULTS, ID_SEARCH, ID_STATUS,
-        ID_EXPORT_CSV, ID_EXPORT_TEXT, ID_EXPORT_PCAPNG, ID_EXPORT_ALL,
+        ID_EXPORT_CSV, ID_EXPORT_TEXT, ID_EXPORT_PCAPNG, ID_EXPORT_ALL, ID_FOLLOW,
     };
     enum ExportKind { EXPORT_CSV, EXPORT_TEXT, EXPORT_PCAPNG };
 
     CAnalysisWindow();
     ~CAnalysisWindow() override;
 
-    // What arrived since the last look, unless paused; the view follows the end if it did.
+    // What arrived since the last look, unless paused; the list shows the newest frame while
+    // it follows.
     void Refresh();
+    // Following the newest frame: on from the start, off once the operator picks a row, on
+    // again with End or the follow button.
+    void Follow(bool bOn);
+    bool IsFollowing() const { return m_bFollow; }
     // The rows shown (or every frame kept) to a file; false with a one-line reason.
     bool Export(ExportKind kind, const std::string& path, bool bAll, std::string& reason) const;
+    // Export as the export buttons do, once the file is chosen: the status line then says
+    // how many frames went where; a failure is a message box.
+    void ExportTo(ExportKind kind, const std::string& path);
 
     CFrameTableModel* Model() const { return m_pModel; }
     int m_bPause = 0;
@@ -45,6 +54,8 @@ public:
 protected:
     void timerEvent(QTimerEvent* pEvent) override;
     void hideEvent(QHideEvent* pEvent) override;
+    void showEvent(QShowEvent* pEvent) override;
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:
     void BuildFilterBar(QWidget* pBar);
@@ -69,7 +80,10 @@ private:
     QLineEdit* m_pSearch;
     QCheckBox* m_pAll;
     QLabel* m_pStatus;
+    QPushButton* m_pFollow;
+    bool m_bFollow = true;
     int m_nShownRow = -1;  // the frame shown below
     qdec::FrameDescription m_Shown;  // its whole description
     std::string m_StatusText;
+    std::string m_ExportNote;  // the last export: how many frames, where
 };

@@ -2,10 +2,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSettings>
 #include <QTableView>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <atomic>
@@ -135,9 +137,16 @@ TEST_F(AnalysisWindowTest, TheDemosTrafficIsListedExplainedFilteredExportedAndPa
         const std::string csv = TempPath("faults.csv");
         const std::string pcapng = TempPath("faults.pcapng");
         std::string reason;
-        ASSERT_TRUE(w.Export(CAnalysisWindow::EXPORT_CSV, csv, false, reason)) << reason;
+        w.ExportTo(CAnalysisWindow::EXPORT_CSV, csv);
+        const auto* pStatus = w.findChild<QLabel*>(QString::number(CAnalysisWindow::ID_STATUS));
+        EXPECT_TRUE(pStatus->text().endsWith(QString::fromStdString("已导出 " + std::to_string(nFaults) + " 帧: " + csv)))
+            << pStatus->text().toStdString();
         ASSERT_TRUE(w.Export(CAnalysisWindow::EXPORT_PCAPNG, pcapng, false, reason)) << reason;
-        EXPECT_EQ(LineCount(ReadOctets(csv)), nFaults + 1);
+        const std::string table = ReadOctets(csv);
+        EXPECT_EQ(LineCount(table), nFaults + 1);
+        EXPECT_EQ(table.substr(0, table.find('\n')),
+                  "time,delta_ms,port,direction,length,link_function,destination,source,crc,transport,"
+                  "app_function,app_seq,iin,objects,response_ms");
         std::vector<qdec::LineRecord> records;
         ASSERT_TRUE(qdec::ReadRecords(ReadOctets(pcapng), records, reason)) << reason;
         ASSERT_EQ(static_cast<int>(records.size()), nFaults);
@@ -162,6 +171,59 @@ TEST_F(AnalysisWindowTest, TheDemosTrafficIsListedExplainedFilteredExportedAndPa
         EXPECT_EQ(model.rowCount(), nRows);
         dlg.MenuAction(32834)->trigger();
         EXPECT_TRUE(ProcessEventsUntil([&] { return model.rowCount() > nRows; }, 20000));
+    };
+    theApp.InitInstance(shell);
+    theApp.ExitInstance();
+    SetAutoStart(false);
+    demo.Stop();
+}
+
+// Opened while the demo runs, the list shows the newest frame and keeps showing it as
+// frames come; a row the operator clicks stays put; End follows again.
+TEST_F(AnalysisWindowTest, TheListFollowsTheNewestFrameUntilTheOperatorPicksARow)
+{
+    QSettings().remove(QStringLiteral("AnalysisWindow"));
+    CDemoRtu demo;
+    ASSERT_TRUE(demo.Start(CDemoRtu::DemoOptions()));
+    SetAutoStart(true);
+    CQtShell shell;
+    shell.OnMainDialogUp = [&](CQueltDlg& dlg) {
+        const EndsTheRun end{dlg};
+        CAnalysisWindow& w = *g_wndAnalysis;
+        const CFrameTableModel& model = *w.Model();
+        auto* pTable = w.findChild<QTableView*>(QString::number(CAnalysisWindow::ID_TABLE));
+        // More frames than the list has room for, before it is opened.
+        ASSERT_TRUE(ProcessEventsUntil([&] { return model.rowCount() > 40; }, 60000));
+        dlg.MenuAction(ID_WND_ANALYSIS)->trigger();
+        ASSERT_TRUE(WaitUntilFramed({&w}));
+        const auto lastRowShown = [&] {
+            const int nBottom = pTable->rowAt(pTable->viewport()->height() - 1);
+            return model.rowCount() > 0 && (nBottom == model.rowCount() - 1 || nBottom == -1);
+        };
+        const auto newRows = [&](int nAfter) {
+            return ProcessEventsUntil([&] { return model.rowCount() > nAfter + 2; }, 20000);
+        };
+        EXPECT_TRUE(ProcessEventsUntil(lastRowShown, 5000)) << "opened at row " << pTable->rowAt(0);
+        EXPECT_NE(pTable->rowAt(0), 0);
+        ASSERT_TRUE(newRows(model.rowCount()));
+        EXPECT_TRUE(lastRowShown());
+
+        // A click on a row: it stays in view while frames come, and the list no longer
+        // runs on to the newest.
+        const int nPicked = pTable->rowAt(0) + 2;
+        QTest::mouseClick(pTable->viewport(), Qt::LeftButton, {}, pTable->visualRect(model.index(nPicked, 0)).center());
+        EXPECT_FALSE(w.IsFollowing());
+        EXPECT_EQ(pTable->currentIndex().row(), nPicked);
+        const int nRows = model.rowCount();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return model.rowCount() > nRows + 30; }, 60000));
+        EXPECT_TRUE(pTable->viewport()->rect().contains(pTable->visualRect(model.index(nPicked, 0))));
+        EXPECT_FALSE(lastRowShown());
+
+        // End follows the newest frame again.
+        QTest::keyClick(pTable, Qt::Key_End);
+        EXPECT_TRUE(w.IsFollowing());
+        ASSERT_TRUE(newRows(model.rowCount()));
+        EXPECT_TRUE(lastRowShown());
     };
     theApp.InitInstance(shell);
     theApp.ExitInstance();
