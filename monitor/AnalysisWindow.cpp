@@ -78,6 +78,22 @@ CAnalysisWindow::CAnalysisWindow()
     auto* pBar = new QWidget(this);
     BuildFilterBar(pBar);
     pLayout->addWidget(pBar);
+    // Filters kept from the last run may hide every frame: said above the list, with the
+    // way out.
+    m_pFilterNote = new QWidget(this);
+    m_pFilterNote->setObjectName(QString::number(ID_FILTER_NOTE));
+    auto* pNoteRow = new QHBoxLayout(m_pFilterNote);
+    pNoteRow->setContentsMargins(0, 0, 0, 0);
+    m_pFilterText = new QLabel(m_pFilterNote);
+    m_pFilterText->setStyleSheet(QStringLiteral("color: #B00000"));
+    auto* pClear = new QPushButton(QStringLiteral("清除筛选"), m_pFilterNote);
+    pClear->setObjectName(QString::number(ID_CLEAR_FILTER));
+    pClear->setAutoDefault(false);
+    connect(pClear, &QPushButton::clicked, this, [this] { ClearFilter(); });
+    pNoteRow->addWidget(m_pFilterText, 1);
+    pNoteRow->addWidget(pClear);
+    m_pFilterNote->hide();
+    pLayout->addWidget(m_pFilterNote);
     m_pMain->insertWidget(0, m_pTable);
     pLayout->addWidget(m_pMain, 1);
     pLayout->addWidget(m_pStatus);  // below, where the filter bar leaves it room
@@ -264,8 +280,31 @@ void CAnalysisWindow::hideEvent(QHideEvent* pEvent)
     CMonitorWindow::hideEvent(pEvent);
 }
 
+void CAnalysisWindow::ClearFilter()
+{
+    for (QComboBox* pCombo : {m_pPort, m_pDirection})
+        pCombo->setCurrentIndex(0);
+    m_pFaults->setChecked(false);
+    m_pSearch->clear();
+    ApplyFilter();
+}
+
 void CAnalysisWindow::UpdateStatus()
 {
+    const bool bAllHidden = m_pModel->rowCount() == 0 && !m_Store.Frames().empty() && !m_pModel->Filter().IsEmpty();
+    if (bAllHidden) {
+        QStringList parts;
+        for (QComboBox* pCombo : {m_pPort, m_pDirection})
+            if (pCombo->currentIndex() > 0)
+                parts << pCombo->currentText();
+        if (m_pFaults->isChecked())
+            parts << m_pFaults->text();
+        if (!m_pSearch->text().trimmed().isEmpty())
+            parts << m_pSearch->text().trimmed();
+        m_pFilterText->setText(QStringLiteral("筛选: %1 — 0 / %2 帧").arg(parts.join(QStringLiteral(", ")))
+                                   .arg(m_Store.Frames().size()));
+    }
+    m_pFilterNote->setVisible(bAllHidden);
     std::string text = "显示 " + std::to_string(m_pModel->rowCount()) + " / " + std::to_string(m_Store.Frames().size()) + " 帧";
     if (m_Store.Dropped() > 0)
         text += "  (最早的 " + std::to_string(m_Store.Dropped()) + " 帧已移除)";

@@ -29,6 +29,7 @@ public:
     enum Control {
         ID_TABLE = 1101, ID_DETAIL, ID_HEX, ID_PORT, ID_DIRECTION, ID_FAULTS, ID_SEARCH, ID_STATUS,
         ID_EXPORT_CSV, ID_EXPORT_TEXT, ID_EXPORT_PCAPNG, ID_EXPORT_ALL, ID_FOLLOW,
+        ID_FILTER_NOTE, ID_CLEAR_FILTER,
     };
     enum ExportKind { EXPORT_CSV, EXPORT_TEXT, EXPORT_PCAPNG };
 
@@ -63,6 +64,7 @@ private:
     void ShowFrame(int nRow);
     void MarkItem(QTreeWidgetItem* pItem);
     void UpdateStatus();
+    void ClearFilter();
     void OnExport(ExportKind kind);
     void SaveLayout() const;
     void LoadLayout();
@@ -81,6 +83,8 @@ private:
     QCheckBox* m_pAll;
     QLabel* m_pStatus;
     QPushButton* m_pFollow;
+    QWidget* m_pFilterNote;  // above the list while the filters hide every frame
+    QLabel* m_pFilterText;
     bool m_bFollow = true;
     int m_nShownRow = -1;  // the frame shown below
     qdec::FrameDescription m_Shown;  // its whole description

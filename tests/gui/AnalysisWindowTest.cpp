@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSettings>
 #include <QTableView>
 #include <QTest>
@@ -160,7 +161,16 @@ TEST_F(AnalysisWindowTest, TheDemosTrafficIsListedExplainedFilteredExportedAndPa
         w.findChild<QLineEdit*>(QString::number(CAnalysisWindow::ID_SEARCH))->clear();
         w.findChild<QComboBox*>(QString::number(CAnalysisWindow::ID_PORT))->setCurrentIndex(1);  // COM1: silent
         EXPECT_EQ(model.rowCount(), 0);
-        w.findChild<QComboBox*>(QString::number(CAnalysisWindow::ID_PORT))->setCurrentIndex(0);
+        // Every frame hidden: said above the list, and one click clears the filters.
+        auto* pNote = w.findChild<QWidget*>(QString::number(CAnalysisWindow::ID_FILTER_NOTE));
+        EXPECT_TRUE(pNote->isVisible());
+        const QString note = pNote->findChild<QLabel*>()->text();
+        EXPECT_TRUE(note.startsWith(QStringLiteral("筛选: COM1 — 0 / "))) << note.toStdString();
+        EXPECT_TRUE(note.endsWith(QStringLiteral(" 帧"))) << note.toStdString();
+        pNote->findChild<QPushButton*>(QString::number(CAnalysisWindow::ID_CLEAR_FILTER))->click();
+        EXPECT_EQ(w.findChild<QComboBox*>(QString::number(CAnalysisWindow::ID_PORT))->currentIndex(), 0);
+        EXPECT_GT(model.rowCount(), 0);
+        EXPECT_FALSE(pNote->isVisible());
 
         // Paused, nothing new is listed however many ticks pass; continued, it comes.
         dlg.MenuAction(32834)->trigger();
