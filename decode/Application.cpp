@@ -101,6 +101,9 @@ private:
     int Object(int p);
     int Points(int p, const Header& h, const ObjectType& type);
     int SizePrefixed(int p, const Header& h);
+    // Points of one size each, an index before each when the qualifier has one.
+    template <class Describe>
+    int FixedSizePoints(int p, const Header& h, int nSize, Describe describe);
     int Octets(int p, const Header& h, int nSize);
     int Attributes(int p, const Header& h);
     std::string AttributeText(int nType, int p, int nLength);
@@ -303,7 +306,8 @@ std::string OctetsText(std::span<const std::uint8_t> octets)
     return "\"" + std::string(octets.begin(), octets.end()) + "\"";
 }
 
-int CAppDecoder::Octets(int p, const Header& h, int nSize)
+template <class Describe>
+int CAppDecoder::FixedSizePoints(int p, const Header& h, int nSize, Describe describe)
 {
     for (long long k = 0; k < h.nCount; ++k) {
         if (!m_r.Has(p, h.nIndexSize + nSize)) {
@@ -312,10 +316,15 @@ int CAppDecoder::Octets(int p, const Header& h, int nSize)
             return -1;
         }
         const long long nIndex = h.nIndexSize > 0 ? static_cast<long long>(m_r.Uint(p, h.nIndexSize)) : h.nStart + k;
-        Add(3, Format("[%lld] ", nIndex) + OctetsText(m_r.Span(p + h.nIndexSize, nSize)), p, h.nIndexSize + nSize);
+        Add(3, Format("[%lld] ", nIndex) + describe(p + h.nIndexSize), p, h.nIndexSize + nSize);
         p += h.nIndexSize + nSize;
     }
     return p;
+}
+
+int CAppDecoder::Octets(int p, const Header& h, int nSize)
+{
+    return FixedSizePoints(p, h, nSize, [&](int q) { return OctetsText(m_r.Span(q, nSize)); });
 }
 
 // A device attribute: its data type, its length, then its value.
@@ -431,18 +440,7 @@ int CAppDecoder::Points(int p, const Header& h, const ObjectType& type)
         }
         return p + static_cast<int>(nOctets);
     }
-    const int nSize = ObjectSize(type);
-    for (long long k = 0; k < h.nCount; ++k) {
-        if (!m_r.Has(p, h.nIndexSize + nSize)) {
-            Fault(Format("object %d.%d runs past the end: %lld of %lld points", h.nGroup, h.nVariation, k, h.nCount), p,
-                  m_r.Size() - p);
-            return -1;
-        }
-        const long long nIndex = h.nIndexSize > 0 ? static_cast<long long>(m_r.Uint(p, h.nIndexSize)) : h.nStart + k;
-        Add(3, Format("[%lld] ", nIndex) + PointText(p + h.nIndexSize, type), p, h.nIndexSize + nSize);
-        p += h.nIndexSize + nSize;
-    }
-    return p;
+    return FixedSizePoints(p, h, ObjectSize(type), [&](int q) { return PointText(q, type); });
 }
 
 std::string CAppDecoder::PointText(int p, const ObjectType& type)

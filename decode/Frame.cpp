@@ -127,24 +127,23 @@ FrameDescription CStreamDecoder::Describe(LineRecord record)
         m_tLastUs[port] = t;
     }
     const int n = static_cast<int>(r.Octets.size());
+    // Not a frame: a summary and one line that says what it is.
+    const auto notAFrame = [&d](std::string summary, std::string line, int nOffset, int nLength) {
+        d.Summary = std::move(summary);
+        d.CrcText = "-";
+        d.Items.push_back({1, std::move(line), nOffset, nLength, true});
+        d.bFault = true;
+    };
+    const std::string lost = Format("%llu octets", static_cast<unsigned long long>(r.nLost));
     switch (r.kind) {
     case RecordKind::Noise:
-        d.Summary = Format("noise, %d octet%s", n, n == 1 ? "" : "s");
-        d.CrcText = "-";
-        d.Items.push_back({1, "noise between frames: not a link frame", 0, n, true});
-        d.bFault = true;
+        notAFrame(Format("noise, %d octet%s", n, n == 1 ? "" : "s"), "noise between frames: not a link frame", 0, n);
         return d;
     case RecordKind::Lost:
-        d.Summary = Format("%llu octets lost by the line tap", static_cast<unsigned long long>(r.nLost));
-        d.CrcText = "-";
-        d.Items.push_back({1, d.Summary + " (its queue was full)", -1, 0, true});
-        d.bFault = true;
+        notAFrame(lost + " lost by the line tap", lost + " lost by the line tap (its queue was full)", -1, 0);
         return d;
     case RecordKind::Gap:
-        d.Summary = Format("%llu octets missing", static_cast<unsigned long long>(r.nLost));
-        d.CrcText = "-";
-        d.Items.push_back({1, d.Summary + " from the TCP stream (not captured); read on after them", -1, 0, true});
-        d.bFault = true;
+        notAFrame(lost + " missing", lost + " missing from the TCP stream (not captured); read on after them", -1, 0);
         return d;
     case RecordKind::Frame:
     case RecordKind::Truncated:
