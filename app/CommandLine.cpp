@@ -40,11 +40,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
             cl.bAuto = true;
         } else if (arg == "--tcp") {
             cl.bTcp = true;
-        } else if (arg == "--com1" || arg == "--com2" || arg == "--record") {
+        } else if (arg == "--com1" || arg == "--com2" || arg == "--record" || arg == "--alarm-log") {
+            const bool bFile = arg == "--record" || arg == "--alarm-log";
             if (i + 1 >= args.size() || args[i + 1].empty())
-                cl.Error = "option " + arg + (arg == "--record" ? " needs a FILE" : " needs a DEVICE");
+                cl.Error = "option " + arg + (bFile ? " needs a FILE" : " needs a DEVICE");
             else if (arg == "--record")
                 cl.RecordPath = args[++i];
+            else if (arg == "--alarm-log")
+                cl.AlarmLog = args[++i];
             else
                 cl.Devices[arg == "--com1" ? 0 : 1] = args[++i];
         } else if (arg == "--time") {
@@ -82,7 +85,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
 const char* CommandLineUsage()
 {
     return "Usage: quelt [--com1 DEVICE] [--com2 DEVICE] [--auto] [--time month|utc]\n"
-           "             [--record FILE [--record-max-mb N [--record-files K]]] [--verbose]\n"
+           "             [--record FILE [--record-max-mb N [--record-files K]]]\n"
+           "             [--alarm-log FILE] [--verbose]\n"
            "       quelt --demo [--tcp] [--time month|utc] [--record FILE ...] [--verbose]\n"
            "DNP3 master station and protocol analyser for one RTU on a serial line or TCP.\n"
            "\n"
@@ -99,6 +103,9 @@ const char* CommandLineUsage()
            "  --record FILE       record both lines from start to exit as pcapng (Wireshark)\n"
            "  --record-max-mb N   a ring: a new file every N MB, named FILE_00001_<time>\n"
            "  --record-files K    keep only the newest K files of the ring\n"
+           "  --alarm-log FILE    append every alarm and event line, with its date and time, to\n"
+           "                      FILE (default: a file per day, alarms-YYYY-MM-DD.log, in\n"
+           "                      ~/.local/share/Quelt/Quelt/alarms)\n"
            "  --verbose           per-frame debug traces on stderr (also QUELT_VERBOSE=1)\n"
            "  --version           print the version and exit\n"
            "  -h, --help          show this help and exit\n"

@@ -15,6 +15,7 @@ struct CommandLine {
     bool bUtcTime = false;   // --time utc: the RTU's clock in IEEE 1815 UTC
     std::string Devices[2];  // empty: the default device of that port
     std::string RecordPath;  // empty: no recording from the start
+    std::string AlarmLog;    // empty: the alarm history goes to a file per day in the data folder
     int nRecordMaxMb = 0;    // > 0: a ring of files of this size
     int nRecordFiles = 0;    // > 0: keep only this many
     std::string Error;       // one line; set when the arguments are unusable

@@ -1,5 +1,7 @@
 #include "core/AlarmLog.h"
 
+#include <chrono>
+
 CAlarmLog g_AlarmLog;
 
 int AddAlarm(std::string text)
@@ -8,8 +10,17 @@ int AddAlarm(std::string text)
     return 0;
 }
 
+void CAlarmLog::KeepHistory(std::string path, CAlarmHistory::Where where)
+{
+    // A history that cannot be written says so once, in the window (and not in itself).
+    m_History.Start(std::move(path), where, [](const std::string& why) { AddAlarm("告警记录已停止: " + why); });
+}
+
 void CAlarmLog::Add(std::string text)
 {
+    const auto tNow = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::system_clock::now().time_since_epoch());
+    m_History.Add(tNow.count(), text);
     std::function<void()> wake;
     bool bOwnerThread = false;
     {

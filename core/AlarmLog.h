@@ -5,6 +5,8 @@
 // go onto a queue under the log's own short lock and the list's owner thread adds them
 // to the list box in call order.
 #include <deque>
+
+#include "core/AlarmHistory.h"
 #include <functional>
 #include <mutex>
 #include <string>
@@ -37,6 +39,9 @@ public:
 
     std::vector<std::string> Texts() const;
     void Clear();
+    // From now on every text also goes, with the time it was raised, to the history.
+    void KeepHistory(std::string path, CAlarmHistory::Where where);
+    void StopHistory() { m_History.Stop(); }
 
 private:
     void ShowOnList(const std::string& text);
@@ -47,6 +52,7 @@ private:
     std::function<void()> m_Wake;
     std::thread::id m_Owner;
     IAlarmList* m_pList = nullptr;  // touched on the owner thread only
+    CAlarmHistory m_History;        // its own lock and thread
 };
 
 extern CAlarmLog g_AlarmLog;

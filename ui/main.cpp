@@ -1,4 +1,7 @@
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
 
 #include <cstdio>
 #include <string>
@@ -8,6 +11,7 @@
 #include "app/Quelt.h"
 #include "app/Recording.h"
 #include "app/RunState.h"
+#include "core/AlarmLog.h"
 #include "channel/PortMap.h"
 #include "core/Config.h"
 #include "core/Notify.h"
@@ -60,6 +64,14 @@ int main(int argc, char* argv[])
         std::fputs("quelt: Qt's Chinese translations (qt6-translations-l10n) are not installed\n", stderr);
     InstallQtNotify();
     InstallEventWording();  // the engine's events become the alarm and traffic windows' lines
+    if (!cl.AlarmLog.empty()) {
+        g_AlarmLog.KeepHistory(cl.AlarmLog, CAlarmHistory::Where::ONE_FILE);
+    } else {
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) +
+                               QStringLiteral("/alarms");
+        QDir().mkpath(folder);
+        g_AlarmLog.KeepHistory(QFile::encodeName(folder).toStdString(), CAlarmHistory::Where::FOLDER_PER_DAY);
+    }
 
     SetAutoStart(cl.bDemo || cl.bAuto);
     SetStartupTimeFormat(cl.bUtcTime ? TIME_FORMAT_UTC : TIME_FORMAT_MONTH);
@@ -68,5 +80,6 @@ int main(int argc, char* argv[])
     theApp.InitInstance(shell);
     const int nResult = theApp.ExitInstance();
     demo.Stop();  // after the master has let go of its ports
+    g_AlarmLog.StopHistory();  // all of it written
     return nResult;
 }

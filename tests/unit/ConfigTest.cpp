@@ -77,6 +77,9 @@ TEST(CommandLineTest, OptionsAndErrors)
     EXPECT_EQ(ring.RecordPath, "a.pcapng");
     EXPECT_EQ(ring.nRecordMaxMb, 10);
     EXPECT_EQ(ring.nRecordFiles, 3);
+    EXPECT_EQ(ParseCommandLine({"--alarm-log", "/tmp/alarms.log"}).AlarmLog, "/tmp/alarms.log");
+    EXPECT_EQ(ParseCommandLine({"--alarm-log"}).Error, "option --alarm-log needs a FILE");
+    EXPECT_EQ(ParseCommandLine({}).AlarmLog, "");
     EXPECT_FALSE(ParseCommandLine({}).bUtcTime);
     EXPECT_FALSE(ParseCommandLine({"--time", "month"}).bUtcTime);
     EXPECT_TRUE(ParseCommandLine({"--demo", "--time", "utc"}).bUtcTime);
