@@ -76,8 +76,9 @@ private:
 class CCountingList : public IAlarmList {
 public:
     explicit CCountingList(CTrace& trace) : m_Trace(trace) {}
-    int AddLine(const std::string& text) override
+    int AddLine(const AlarmLine& line) override
     {
+        const std::string& text = line.Text;
         m_Trace.Line("alarm", text);
         if (text.find("站号=") != std::string::npos)
             EventLines.push_back(text);

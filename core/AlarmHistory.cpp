@@ -1,36 +1,34 @@
 #include "core/AlarmHistory.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <ctime>
+#include <filesystem>
+#include <regex>
 #include <utility>
+
+#include "core/Clock.h"
 
 namespace {
 
-std::tm LocalTime(std::int64_t tWallUs)
-{
-    const auto t = static_cast<std::time_t>(tWallUs / 1'000'000);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    return tm;
-}
+LocalTime LocalOf(std::int64_t tWallUs) { return LocalAtMs(static_cast<std::uint64_t>(tWallUs / 1000)); }
 
 }  // namespace
 
 std::string CAlarmHistory::LineText(std::int64_t tWallUs, const std::string& text)
 {
-    const std::tm tm = LocalTime(tWallUs);
+    const LocalTime t = LocalOf(tWallUs);
     char stamp[96];
-    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d.%03d  ", tm.tm_year + 1900, tm.tm_mon + 1,
-                  tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(tWallUs / 1000 % 1000));
+    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d.%03d  ", t.nYear, t.nMonth, t.nDay, t.nHour,
+                  t.nMinute, t.nSecond, t.nMillisecond);
     return stamp + text;
 }
 
 std::string CAlarmHistory::DayFile(const std::string& folder, std::int64_t tWallUs)
 {
-    const std::tm tm = LocalTime(tWallUs);
+    const LocalTime t = LocalOf(tWallUs);
     char name[64];
-    std::snprintf(name, sizeof name, "alarms-%04d-%02d-%02d.log", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+    std::snprintf(name, sizeof name, "alarms-%04d-%02d-%02d.log", t.nYear, t.nMonth, t.nDay);
     return folder + "/" + name;
 }
 
@@ -56,6 +54,7 @@ void CAlarmHistory::Add(std::int64_t tWallUs, std::string text)
         if (!m_bAccepting)
             return;
         m_Queue.emplace_back(tWallUs, std::move(text));
+        ++m_nAdded;
     }
     m_cv.notify_one();
 }
@@ -96,7 +95,34 @@ void CAlarmHistory::Run()
                 m_OnFailure(m_OpenPath + ": " + std::strerror(errno));
         }
         lock.lock();
+        m_nWritten += lines.size();
+        m_cvWritten.notify_all();
     }
+}
+
+std::vector<std::string> CAlarmHistory::SyncedFiles()
+{
+    {
+        std::unique_lock lock(m_mx);
+        const std::uint64_t nTarget = m_nAdded;
+        m_cvWritten.wait(lock, [&] { return !m_bAccepting || m_nWritten >= nTarget; });
+    }
+    std::vector<std::string> files;
+    std::error_code ec;
+    if (m_Path.empty())
+        return files;
+    if (m_Where == Where::ONE_FILE) {
+        if (std::filesystem::is_regular_file(m_Path, ec))
+            files.push_back(m_Path);
+        return files;
+    }
+    // The day files sort by their names in date order.
+    static const std::regex kDayFile(R"(alarms-\d{4}-\d\d-\d\d\.log)");
+    for (const auto& entry : std::filesystem::directory_iterator(m_Path, ec))
+        if (entry.is_regular_file(ec) && std::regex_match(entry.path().filename().string(), kDayFile))
+            files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
+    return files;
 }
 
 bool CAlarmHistory::Write(std::int64_t tWallUs, const std::string& text)

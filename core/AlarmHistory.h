@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 class CAlarmHistory {
 public:
@@ -30,6 +31,9 @@ public:
     void Add(std::int64_t tWallUs, std::string text);
     // Writes what is queued, then ends.
     void Stop();
+    // Waits until every line added so far is written; then the history's files, oldest
+    // first. Called on the thread that starts and stops the history.
+    std::vector<std::string> SyncedFiles();
 
     // "2026-12-12 19:53:38.123  text": a line as the history holds it, without its end.
     static std::string LineText(std::int64_t tWallUs, const std::string& text);
@@ -41,14 +45,18 @@ private:
     bool Write(std::int64_t tWallUs, const std::string& text);
 
     std::mutex m_mx;
-    std::condition_variable m_cv;
+    std::condition_variable m_cv;         // the writer waits for lines
+    std::condition_variable m_cvWritten;  // SyncedFiles waits for the writer
     std::deque<std::pair<std::int64_t, std::string>> m_Queue;
+    std::uint64_t m_nAdded = 0;
+    std::uint64_t m_nWritten = 0;  // written, or given up on after a failure
     bool m_bAccepting = false;  // between Start and Stop
     bool m_bStopping = false;
     std::thread m_Writer;       // Start and Stop only, which never run at once
-    // The writer's own, never touched by another thread while it runs.
+    // Set by Start before the writer runs; read by it and by SyncedFiles.
     std::string m_Path;
     Where m_Where = Where::ONE_FILE;
+    // The writer's own, never touched by another thread while it runs.
     std::function<void(const std::string&)> m_OnFailure;
     std::string m_OpenPath;
     std::FILE* m_pFile = nullptr;

@@ -1,6 +1,6 @@
 #include "core/AlarmLog.h"
 
-#include <chrono>
+#include "core/Clock.h"
 
 CAlarmLog g_AlarmLog;
 
@@ -18,19 +18,18 @@ void CAlarmLog::KeepHistory(std::string path, CAlarmHistory::Where where)
 
 void CAlarmLog::Add(std::string text)
 {
-    const auto tNow = std::chrono::duration_cast<std::chrono::microseconds>(
-        std::chrono::system_clock::now().time_since_epoch());
-    m_History.Add(tNow.count(), text);
+    AlarmLine line{Clock().WallUs(), std::move(text)};
+    m_History.Add(line.tWallUs, line.Text);
     std::function<void()> wake;
     bool bOwnerThread = false;
     {
         std::lock_guard lock(m_mx);
         if (m_AlarmTexts.size() >= kMaxTexts)
             m_AlarmTexts.pop_front();
-        m_AlarmTexts.push_back(text);
+        m_AlarmTexts.push_back(line);
         if (!m_Wake)
             return;  // no list yet: it is filled from the kept texts when it comes
-        m_Pending.push_back(std::move(text));
+        m_Pending.push_back(std::move(line));
         bOwnerThread = std::this_thread::get_id() == m_Owner;
         if (!bOwnerThread)
             wake = m_Wake;
@@ -44,7 +43,7 @@ void CAlarmLog::Add(std::string text)
 
 void CAlarmLog::Attach(IAlarmList* pList, std::function<void()> wake)
 {
-    std::deque<std::string> kept;
+    std::deque<AlarmLine> kept;
     {
         std::lock_guard lock(m_mx);
         m_pList = pList;
@@ -53,8 +52,8 @@ void CAlarmLog::Attach(IAlarmList* pList, std::function<void()> wake)
         m_Pending.clear();  // they are among the kept texts
         kept = m_AlarmTexts;
     }
-    for (const std::string& text : kept)
-        ShowOnList(text);
+    for (const AlarmLine& line : kept)
+        ShowOnList(line);
 }
 
 void CAlarmLog::Detach()
@@ -68,23 +67,23 @@ void CAlarmLog::Detach()
 void CAlarmLog::Drain()
 {
     for (;;) {
-        std::string text;
+        AlarmLine line;
         {
             std::lock_guard lock(m_mx);
             if (m_Pending.empty())
                 return;
-            text = std::move(m_Pending.front());
+            line = std::move(m_Pending.front());
             m_Pending.pop_front();
         }
-        ShowOnList(text);
+        ShowOnList(line);
     }
 }
 
-void CAlarmLog::ShowOnList(const std::string& text)
+void CAlarmLog::ShowOnList(const AlarmLine& line)
 {
     if (m_pList == nullptr)
         return;
-    int nIndex = m_pList->AddLine(text);
+    int nIndex = m_pList->AddLine(line);
     m_pList->SelectLine(nIndex);
     while (nIndex >= kMaxLines) {
         m_pList->DeleteLine(0);
@@ -93,6 +92,16 @@ void CAlarmLog::ShowOnList(const std::string& text)
 }
 
 std::vector<std::string> CAlarmLog::Texts() const
+{
+    std::lock_guard lock(m_mx);
+    std::vector<std::string> texts;
+    texts.reserve(m_AlarmTexts.size());
+    for (const AlarmLine& line : m_AlarmTexts)
+        texts.push_back(line.Text);
+    return texts;
+}
+
+std::vector<AlarmLine> CAlarmLog::Lines() const
 {
     std::lock_guard lock(m_mx);
     return {m_AlarmTexts.begin(), m_AlarmTexts.end()};

@@ -103,8 +103,7 @@ private:
 // Installs a FakeClock for the lifetime of the guard.
 class ScopedFakeClock : public FakeClock {
 public:
-    using FakeClock::FakeClock;
-    ScopedFakeClock() { SetClock(this); }
+    explicit ScopedFakeClock(std::int64_t nEpochMs = 1'700'000'000'000) : FakeClock(nEpochMs) { SetClock(this); }
     ~ScopedFakeClock() override { SetClock(nullptr); }
     ScopedFakeClock(const ScopedFakeClock&) = delete;
     ScopedFakeClock& operator=(const ScopedFakeClock&) = delete;

@@ -85,19 +85,6 @@ std::string WallText(std::int64_t tWallUs)
 
 const char* Arrow(Direction dir) { return dir == Direction::Sent ? "=>" : "<="; }
 
-std::string Csv(std::string field)
-{
-    if (field.find_first_of(",\"\n") == std::string::npos)
-        return field;
-    std::string quoted = "\"";
-    for (const char ch : field) {
-        quoted += ch;
-        if (ch == '"')
-            quoted += '"';
-    }
-    return quoted + "\"";
-}
-
 }  // namespace
 
 std::string PortText(const LineRecord& record)
@@ -247,8 +234,8 @@ std::string CsvRow(const FrameDescription& d)
     const LineRecord& r = d.Record;
     const bool bLink = r.kind == RecordKind::Frame || r.kind == RecordKind::Truncated;
     const LinkHeader& h = d.Link.header;
-    std::string row = Csv(WallText(r.tWallUs)) + "," + (d.dDeltaMs >= 0 ? Format("%.3f", d.dDeltaMs) : "") + "," +
-                      Csv(PortText(r)) + "," + (r.dir == Direction::Sent ? "sent" : "received") + "," +
+    std::string row = CsvField(WallText(r.tWallUs)) + "," + (d.dDeltaMs >= 0 ? Format("%.3f", d.dDeltaMs) : "") + "," +
+                      CsvField(PortText(r)) + "," + (r.dir == Direction::Sent ? "sent" : "received") + "," +
                       std::to_string(r.Octets.size()) + ",";
     if (bLink && d.Link.nOctets >= 4)
         row += LinkFunctionName(h.bPrm, h.nFunction);
@@ -262,13 +249,13 @@ std::string CsvRow(const FrameDescription& d)
         row += std::to_string(h.nDest) + "," + std::to_string(h.nSrc);
     else
         row += ",";
-    row += "," + Csv(d.CrcText) + ",";
+    row += "," + CsvField(d.CrcText) + ",";
     if (d.Transport.bPresent)
         row += Format("%s%s seq %d", d.Transport.bFir ? "FIR " : "", d.Transport.bFin ? "FIN" : "", d.Transport.nSeq);
     row += ",";
     if (d.App.bPresent)
         row += std::string(AppFunctionName(d.App.nFunction)) + "," + std::to_string(d.App.nSeq) + "," +
-               (d.App.bHasIin ? Format("%04X", d.App.wIin) : "") + "," + Csv(d.App.ObjectSummary);
+               (d.App.bHasIin ? Format("%04X", d.App.wIin) : "") + "," + CsvField(d.App.ObjectSummary);
     else
         row += ",,,";
     return row;

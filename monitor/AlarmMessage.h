@@ -1,20 +1,22 @@
 #pragma once
-// The alarm window: the list of the alarm log, newest at the bottom and selected.
+// The alarm window: the list of the alarm log, newest at the bottom and selected, each line
+// with the time it was raised in a column before its text.
 #include "core/AlarmLog.h"
 #include "monitor/MonitorWindow.h"
 
-class QListWidget;
+class QTreeWidget;
 
 class CAlarmMessage : public CMonitorWindow, public IAlarmList {
     Q_OBJECT
 public:
     static constexpr int IDD = 144;
+    enum Column { COLUMN_TIME, COLUMN_TEXT };
     CAlarmMessage();
     ~CAlarmMessage() override;
 
-    int AddLine(const std::string& text) override;
+    int AddLine(const AlarmLine& line) override;
     void SelectLine(int nIndex) override;
     void DeleteLine(int nIndex) override;
 
-    QListWidget* m_AlarmList;  // control 1009
+    QTreeWidget* m_AlarmList;  // control 1009
 };

@@ -18,6 +18,7 @@ enum MainMenuId {
     ID_CAPTURE_RECV = 32799,
     ID_SHOW_QUEUE = 32809,
     ID_RECORD = 32830,  // "开始记录(pcapng)..." while not recording, "停止记录" while recording
+    ID_EXPORT_ALARMS = 32835,  // "导出告警记录...", also on the alarm window's context menu
     ID_APP_EXIT = 57665,
 };
 

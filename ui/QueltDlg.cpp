@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QTimerEvent>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "app/Recording.h"
@@ -16,10 +17,12 @@
 #include "core/Config.h"
 #include "core/EngineStatus.h"
 #include "dialog/DialogSupport.h"
+#include "monitor/AlarmMessage.h"
 #include "ui/AboutDlg.h"
 #include "ui/ChannelParam.h"
 #include "ui/ModeParam.h"
 #include "ui/Placement.h"
+#include "ui/QtShell.h"
 #include "ui/RTUDialog.h"
 #include "ui/StatusLine.h"
 
@@ -45,7 +48,7 @@ bool IsExitKey(const QKeyEvent* pEvent)
 CQueltDlg::CQueltDlg(QWidget* pParent)
     : QDialog(pParent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      m_hIcon(AppIcon()), m_pMenuBar(new QMenuBar(this)), m_pSystemMenu(new QMenu(this)),
+      m_hIcon(AppIcon()), m_RunStart(QDateTime::currentDateTime()), m_pMenuBar(new QMenuBar(this)), m_pSystemMenu(new QMenu(this)),
       m_pStatusLine(new CStatusLine(m_pMenuBar))
 {
     setObjectName(QString::number(IDD));
@@ -127,6 +130,10 @@ bool CQueltDlg::OnInitDialog()
     MenuAction(ID_PAUSE_ALL)->setEnabled(true);
     MenuAction(ID_CONTINUE_ALL)->setEnabled(false);
     WatchWindows();
+    if (g_wndAlarm != nullptr) {  // the export also on the alarm window's right click
+        g_wndAlarm->m_AlarmList->setContextMenuPolicy(Qt::ActionsContextMenu);
+        g_wndAlarm->m_AlarmList->addAction(MenuAction(ID_EXPORT_ALARMS));
+    }
     InitialiseRunState();
     for (const TimerPeriod& t : kTimers)
         m_TimerIds[startTimer(t.nPeriodMs)] = t.nId;

@@ -3,6 +3,7 @@
 // menu, runs for the whole session and owns the three timers and the point image. Every
 // operator action starts from its menu.
 #include <QDialog>
+#include <QDateTime>
 #include <QIcon>
 
 #include <functional>
@@ -54,6 +55,7 @@ public:
     void OnCapture(CTrafficWindow* pWindow);
     void OnShowCapture();
     void OnRecord();
+    void OnExportAlarms();
 
 protected:
     void timerEvent(QTimerEvent* pEvent) override;
@@ -86,6 +88,7 @@ private:
     void OnTimer(int nIDEvent);
 
     QIcon m_hIcon;
+    QDateTime m_RunStart;  // where an alarm export's range starts
     CQueltHandler m_Handler;
     QMenuBar* m_pMenuBar;
     QMenu* m_pSystemMenu;  // the about item, on the strip's context menu

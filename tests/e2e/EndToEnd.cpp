@@ -206,8 +206,8 @@ std::vector<std::string> EndToEndTest::ReportedEventLines() const
     return lines;
 }
 
-int EndToEndTest::AddLine(const std::string& text)
+int EndToEndTest::AddLine(const AlarmLine& line)
 {
-    m_Alarms.push_back(text);
+    m_Alarms.push_back(line.Text);
     return static_cast<int>(m_Alarms.size()) - 1;
 }

@@ -49,7 +49,7 @@ protected:
     std::vector<std::string> ReportedEventLines() const;
 
     // The alarm list box.
-    int AddLine(const std::string& text) override;
+    int AddLine(const AlarmLine& line) override;
     void SelectLine(int) override {}
     void DeleteLine(int) override {}
 

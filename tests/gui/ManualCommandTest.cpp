@@ -2,9 +2,9 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QTreeWidget>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 
@@ -180,7 +180,7 @@ TEST_F(ManualCommandOnTheLineTest, QueuedSelectsReachTheRtuWithTheirControlCodeA
             {1, "4", QStringLiteral("03 0C 01 28 01 00 04 00 80 01 F4 01 00 00 ")},
         };
         for (const auto& s : selects) {
-            const int nAlarmsBefore = g_wndAlarm->m_AlarmList->count();
+            const int nAlarmsBefore = g_wndAlarm->m_AlarmList->topLevelItemCount();
             EXPECT_TRUE(WithModalDialog<CQueltCmd>(dlg.MenuAction(32807), [&](CQueltCmd& cmd) {
                 Type(cmd, 1015, s.point);
                 Find<QComboBox>(cmd, 1016)->setCurrentIndex(s.nCloseTrip);
@@ -192,9 +192,9 @@ TEST_F(ManualCommandOnTheLineTest, QueuedSelectsReachTheRtuWithTheirControlCodeA
             EXPECT_TRUE(bSent) << g_wndSend->m_editMsg->toPlainText().right(300).toStdString();
             const bool bReported = ProcessEventsUntil(
                 [&] {
-                    const int n = g_wndAlarm->m_AlarmList->count();
+                    const int n = g_wndAlarm->m_AlarmList->topLevelItemCount();
                     return n > nAlarmsBefore &&
-                           g_wndAlarm->m_AlarmList->item(n - 1)->text().toStdString() ==
+                           g_wndAlarm->m_AlarmList->topLevelItem(n - 1)->text(1).toStdString() ==
                                std::string("遥控选点成功 ! 点号=") + s.point + (s.nCloseTrip == 0 ? " 合" : " 分");
                 },
                 5000);
@@ -220,10 +220,10 @@ TEST_F(ManualCommandOnTheLineTest, SelectAcceptedAndOperateRefusedAreReportedAsS
         choice.nPoint = 5;
         choice.lRelayMs = 500;
         CommandQueue().Queue(*FindMenuCommand(32817), choice);  // select and execute, three runs
-        ProcessEventsUntil([&] { return g_wndAlarm->m_AlarmList->count() >= 7; }, 30000);
+        ProcessEventsUntil([&] { return g_wndAlarm->m_AlarmList->topLevelItemCount() >= 7; }, 30000);
         ProcessEventsUntil([] { return false; }, 1500);  // nothing more may follow
-        for (int i = 0; i < g_wndAlarm->m_AlarmList->count(); ++i)
-            outcomes.push_back(g_wndAlarm->m_AlarmList->item(i)->text().toStdString());
+        for (int i = 0; i < g_wndAlarm->m_AlarmList->topLevelItemCount(); ++i)
+            outcomes.push_back(g_wndAlarm->m_AlarmList->topLevelItem(i)->text(1).toStdString());
     });
     demo.Stop();
     const std::string ok = "遥控选点成功 ! 点号=5 合";

@@ -13,8 +13,9 @@ namespace {
 // The list box as plain lines with the selection.
 class ListModel : public IAlarmList {
 public:
-    int AddLine(const std::string& text) override
+    int AddLine(const AlarmLine& line) override
     {
+        const std::string& text = line.Text;
         Lines.push_back(text);
         return static_cast<int>(Lines.size()) - 1;
     }

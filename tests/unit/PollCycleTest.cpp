@@ -920,8 +920,9 @@ TEST_F(PollCycleTest, FragmentsThatDoNotBelongAreReportedOnce)
         EXPECT_EQ(g_AlarmLog.Texts(), std::vector<std::string>{c.alarm}) << c.what;
         EXPECT_EQ(TakeListed().size(), c.nListed) << c.what;
         EXPECT_FALSE(RetrySent()) << c.what;
-        if (c.bStillWaiting)  // the real answer is taken after the stray fragment
+        if (c.bStillWaiting) {  // the real answer is taken after the stray fragment
             EXPECT_TRUE(TakesAnswer(s)) << c.what;
+        }
         EXPECT_TRUE(AwaitsNothing()) << c.what;
     }
 }
@@ -969,8 +970,9 @@ TEST_F(PollCycleTest, LateAnswerToAnEarlierTryCountsUnlessItAsksForAConfirm)
         DeliverFragment(Fragment(Ctrl(byBits, s), "1E 02 01 00 00 00 00 01 07 00"));
         EXPECT_EQ(TakeListed().size(), bTaken ? 1u : 0u) << int(byBits);
         EXPECT_EQ(g_AlarmLog.Texts().empty(), bTaken) << int(byBits);
-        if (!bTaken)  // the retry's own answer is still awaited
+        if (!bTaken) {  // the retry's own answer is still awaited
             EXPECT_TRUE(TakesAnswer(static_cast<std::uint8_t>(s + 1))) << int(byBits);
+        }
         EXPECT_TRUE(AwaitsNothing()) << int(byBits);
     }
 }
@@ -994,8 +996,9 @@ TEST_F(PollCycleTest, BrokenFragmentFailsTheRequestOnlyWhenItWasTheAnswer)
         m_pEngine->OnCycle();
         EXPECT_TRUE(g_AlarmLog.Texts().empty()) << nDelta;
         EXPECT_EQ(RetrySent(), bFails) << nDelta;
-        if (!bFails)
+        if (!bFails) {
             EXPECT_TRUE(TakesAnswer(s)) << nDelta;
+        }
     }
 }
 

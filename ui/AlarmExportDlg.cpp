@@ -1,0 +1,74 @@
+#include "ui/AlarmExportDlg.h"
+
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "core/Notify.h"
+#include "dialog/DialogSupport.h"
+
+namespace {
+
+const QString kTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+QDateTimeEdit* TimeEdit(const QDateTime& t, QWidget* pParent)
+{
+    auto* pEdit = new QDateTimeEdit(t, pParent);
+    pEdit->setDisplayFormat(kTimeFormat);
+    pEdit->setCalendarPopup(true);
+    return pEdit;
+}
+
+}  // namespace
+
+CAlarmExportDlg::CAlarmExportDlg(const QDateTime& runStart, QWidget* pParent)
+    : QDialog(pParent), m_pAll(new QRadioButton(QStringLiteral("全部告警记录"))),
+      m_pBetween(new QRadioButton(QStringLiteral("时间段"))), m_pFrom(TimeEdit(runStart, this)),
+      m_pTo(TimeEdit(QDateTime::currentDateTime(), this)), m_pFormat(new QComboBox(this))
+{
+    setWindowTitle(QStringLiteral("导出告警记录"));
+    auto* pLayout = new QVBoxLayout(this);
+    auto* pWhat = new QGroupBox(QStringLiteral("范围"), this);
+    auto* pRange = new QFormLayout(pWhat);
+    pRange->addRow(m_pAll);
+    pRange->addRow(m_pBetween);
+    pRange->addRow(QStringLiteral("从"), m_pFrom);
+    pRange->addRow(QStringLiteral("到"), m_pTo);
+    pLayout->addWidget(pWhat);
+    m_pBetween->setChecked(true);
+    connect(m_pBetween, &QRadioButton::toggled, this, [this](bool bOn) {
+        m_pFrom->setEnabled(bOn);
+        m_pTo->setEnabled(bOn);
+    });
+    auto* pFormat = new QFormLayout;
+    m_pFormat->addItems({QStringLiteral("CSV"), QStringLiteral("文本")});
+    pFormat->addRow(QStringLiteral("格式"), m_pFormat);
+    pLayout->addLayout(pFormat);
+    pLayout->addLayout(ConfirmCancelButtons(this, QStringLiteral("导出..."), QStringLiteral("取消")));
+}
+
+AlarmTimeRange CAlarmExportDlg::Range() const
+{
+    if (m_pAll->isChecked())
+        return {};
+    return {m_pFrom->dateTime().toString(kTimeFormat).toStdString(),
+            m_pTo->dateTime().toString(kTimeFormat).toStdString()};
+}
+
+AlarmExportFormat CAlarmExportDlg::Format() const
+{
+    return m_pFormat->currentIndex() == 0 ? AlarmExportFormat::CSV : AlarmExportFormat::TEXT;
+}
+
+void CAlarmExportDlg::accept()
+{
+    if (m_pBetween->isChecked() && m_pFrom->dateTime() > m_pTo->dateTime()) {
+        ShowMessageBox("时间段的开始晚于结束");
+        m_pFrom->setFocus();
+        return;
+    }
+    QDialog::accept();
+}
