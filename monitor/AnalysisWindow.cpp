@@ -28,40 +28,12 @@
 
 #include "app/Recording.h"
 #include "core/Notify.h"
-#include "proto/ChineseNames.h"
+#include "monitor/DetailWording.h"
 #include "monitor/FrameOctets.h"
 #include "monitor/FrameTableModel.h"
 #include "record/Recorder.h"
 
 namespace {
-
-// The layers by their protocol names, with the Chinese beside.
-struct LayerName {
-    const char* pszWord;
-    const char* pszChinese;
-};
-constexpr LayerName kLayers[] = {{"link", "链路层"}, {"transport", "传输层"}, {"application", "应用层"}};
-
-// A layer's line leads with its Chinese name, and the function's: "应用层  功能码 读  application
-// C0 FIR FIN seq 0  READ (1)".
-QString ItemText(const qdec::FrameDescription& d, const qdec::Item& item)
-{
-    QString text = QString::fromStdString(item.Text);
-    for (const LayerName& layer : kLayers) {
-        if (item.nDepth != 1 || item.Text.rfind(layer.pszWord, 0) != 0)
-            continue;
-        const char* pszFunction = nullptr;
-        if (layer.pszWord == kLayers[0].pszWord && d.Link.nOctets >= 4)
-            pszFunction = qdec::LinkFunctionName(d.Link.header.bPrm, d.Link.header.nFunction);
-        else if (layer.pszWord == kLayers[2].pszWord && d.App.bPresent)
-            pszFunction = qdec::AppFunctionName(d.App.nFunction);
-        QString prefix = QString::fromUtf8(layer.pszChinese) + QStringLiteral("  ");
-        if (pszFunction != nullptr)
-            prefix += QStringLiteral("功能码 ") + QString::fromUtf8(ChineseName(pszFunction)) + QStringLiteral("  ");
-        text = prefix + text;
-    }
-    return text;
-}
 
 constexpr int kItemRole = Qt::UserRole + 1;  // the item's index in the description
 
@@ -334,13 +306,14 @@ void CAnalysisWindow::ShowFrame(int nRow)
                                                     QString::fromStdString(d.Summary))});
     pTop->setData(0, kItemRole, -1);
     std::vector<QTreeWidgetItem*> parents = {pTop};
+    const std::vector<std::string> lines = DetailLines(d);
     for (std::size_t i = 0; i < d.Items.size(); ++i) {
         const qdec::Item& item = d.Items[i];
         const std::size_t nDepth = static_cast<std::size_t>(std::max(1, item.nDepth));
         parents.resize(std::min(parents.size(), nDepth));
         while (parents.size() < nDepth)
             parents.push_back(parents.back());
-        auto* pNode = new QTreeWidgetItem(parents.back(), {ItemText(d, item)});
+        auto* pNode = new QTreeWidgetItem(parents.back(), {QString::fromStdString(lines[i])});
         pNode->setData(0, kItemRole, static_cast<int>(i));
         if (item.bFault)
             pNode->setForeground(0, QBrush(QColor(0xC0, 0, 0)));

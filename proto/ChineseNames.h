@@ -8,6 +8,8 @@
 const char* ChineseName(const char* pszProtocol);
 // The IIN bits set, by their short Chinese names ("需要对时 设备重启"); IIN1 in the high octet.
 std::string ChineseIinText(std::uint16_t wIin);
+// An object group's Chinese name ("遥测" for 30); empty for a group without one.
+const char* ChineseGroupName(int nGroup);
 // An object summary with the class objects named: "60.2 60.3" → "类1 类2".
 std::string ChineseObjects(const std::string& summary);
 // What an IIN bit means for the operator, numbered as object 80.1 numbers them (IIN1.0 is
