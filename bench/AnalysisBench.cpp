@@ -4,10 +4,14 @@
 // - UpdateAt100k: one timer tick's worth of new frames arriving (ten: the oldest ten go),
 //   the list updated, following the end and redrawn. Goal: below 50 ms.
 // - AnalyseFrame: one record decoded, paired and summarised on the tap's thread.
+// - StoreAt100k: the resident memory the store adds at its bound, for the demo's mix
+//   (class polls, their answers with events, confirms, link resets and their ACKs).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QTableView>
+
+#include <fstream>
 
 #include "proto/LinkFrame.h"
 #include "monitor/AnalysedFrames.h"
@@ -104,6 +108,29 @@ void AnalyseFrame(benchmark::State& state)
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
 }
 BENCHMARK(AnalyseFrame);
+
+// Resident memory in bytes, from the kernel's count of pages.
+double ResidentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    long nSize = 0;
+    long nResident = 0;
+    statm >> nSize >> nResident;
+    return static_cast<double>(nResident) * 4096.0;
+}
+
+void StoreAt100k(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const double dBefore = ResidentBytes();
+        auto pStore = std::make_unique<CAnalysedFrames>();
+        Fill(*pStore);
+        const double dAdded = ResidentBytes() - dBefore;
+        state.counters["store_MB"] = dAdded / 1e6;
+        state.counters["bytes_per_frame"] = dAdded / static_cast<double>(pStore->Frames().size());
+    }
+}
+BENCHMARK(StoreAt100k)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -94,15 +94,6 @@ std::string ChineseSummary(const qdec::FrameDescription& d)
 
 namespace {
 
-// Keeps what the list needs of a description.
-void Slim(qdec::FrameDescription& d)
-{
-    d.Items = {};
-    d.App.Items = {};
-    d.Link.blocks = {};
-    d.Link.userData = {};
-}
-
 bool SameLine(const qdec::LineRecord& a, const qdec::LineRecord& b)
 {
     return (a.nPort & 1) == (b.nPort & 1) && a.dir == b.dir && a.PortName == b.PortName;
@@ -113,60 +104,95 @@ bool SameLine(const qdec::LineRecord& a, const qdec::LineRecord& b)
 qdec::FrameDescription DescribeInFull(const std::deque<AnalysedFrame>& frames, std::size_t nAt)
 {
     constexpr std::size_t kMaxSegments = 64;  // a fragment of 2048 octets has at most 9
-    const qdec::LineRecord& target = frames[nAt].d.Record;
+    const qdec::LineRecord& target = frames[nAt].Record;
     std::vector<std::size_t> chain = {nAt};
     for (std::size_t i = nAt; i > 0 && chain.size() < kMaxSegments;) {
-        const AnalysedFrame& f = frames[chain.back()];
-        if (!f.d.Transport.bPresent || f.d.Transport.bFir)
+        if (frames[chain.back()].bFragmentStart)
             break;
         --i;
-        if (SameLine(frames[i].d.Record, target))
+        if (SameLine(frames[i].Record, target))
             chain.push_back(i);
     }
     qdec::CStreamDecoder decoder(ChosenConvention());
     qdec::FrameDescription d;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        d = decoder.Describe(frames[*it].d.Record);
+        d = decoder.Describe(frames[*it].Record);
     d.dDeltaMs = frames[nAt].dIntervalMs;
     return d;
 }
 
-std::string TextOfFrames(const std::deque<AnalysedFrame>& frames, const std::vector<const AnalysedFrame*>& chosen)
+namespace {
+
+// Each chosen frame described in the stream of all the frames kept (a fragment needs the
+// segments before it), in the store's order.
+template <class Use>
+void DescribeChosen(const std::deque<AnalysedFrame>& frames, const std::vector<const AnalysedFrame*>& chosen, Use use)
 {
-    std::string text;
     qdec::CStreamDecoder decoder(ChosenConvention());
     std::size_t nNext = 0;
     for (const AnalysedFrame& f : frames) {
-        qdec::FrameDescription d = decoder.Describe(f.d.Record);
-        if (nNext < chosen.size() && chosen[nNext] == &f) {
+        if (nNext == chosen.size())
+            return;
+        qdec::FrameDescription d = decoder.Describe(f.Record);
+        if (chosen[nNext] == &f) {
             d.dDeltaMs = f.dIntervalMs;
-            text += qdec::DescriptionText(d) + "\n";
+            use(f, d);
             ++nNext;
         }
     }
+}
+
+}  // namespace
+
+std::string TextOfFrames(const std::deque<AnalysedFrame>& frames, const std::vector<const AnalysedFrame*>& chosen)
+{
+    std::string text;
+    DescribeChosen(frames, chosen,
+                   [&](const AnalysedFrame&, const qdec::FrameDescription& d) { text += qdec::DescriptionText(d) + "\n"; });
     return text;
+}
+
+std::string CsvOfFrames(const std::deque<AnalysedFrame>& frames, const std::vector<const AnalysedFrame*>& chosen)
+{
+    // The window's response time after the decoder's columns.
+    std::string csv = std::string(qdec::CsvHeader()) + ",response_ms\n";
+    DescribeChosen(frames, chosen, [&](const AnalysedFrame& f, const qdec::FrameDescription& d) {
+        csv += qdec::CsvRow(d) + ",";
+        if (f.dResponseMs >= 0) {
+            char response[32];
+            std::snprintf(response, sizeof response, "%.3f", f.dResponseMs);
+            csv += response;
+        }
+        csv += "\n";
+    });
+    return csv;
 }
 
 AnalysedFrame CFrameAnalyser::Analyse(qdec::LineRecord record)
 {
-    AnalysedFrame f = Pair(std::move(record));
-    Slim(f.d);
-    return f;
-}
-
-AnalysedFrame CFrameAnalyser::Pair(qdec::LineRecord record)
-{
     AnalysedFrame f;
     f.nNumber = m_nNext++;
     m_Decoder.SetConvention(ChosenConvention());
-    f.d = m_Decoder.Describe(std::move(record));
-    f.dIntervalMs = f.d.dDeltaMs;
-    f.Summary = ChineseSummary(f.d) + ForeignAddresses(f.d);
-    const qdec::LineRecord& r = f.d.Record;
+    qdec::FrameDescription d = m_Decoder.Describe(std::move(record));
+    f.dIntervalMs = d.dDeltaMs;
+    f.bFault = d.bFault;
+    f.bFragmentStart = !d.Transport.bPresent || d.Transport.bFir;
+    f.Summary = ChineseSummary(d) + ForeignAddresses(d);
+    f.FrameSummary = d.Summary;
+    f.CrcText = d.CrcText;
+    Pair(d, f);
+    f.Record = std::move(d.Record);
+    f.Record.Octets.shrink_to_fit();  // the tap's buffer may have grown for a longer frame
+    return f;
+}
+
+void CFrameAnalyser::Pair(const qdec::FrameDescription& d, AnalysedFrame& f)
+{
+    const qdec::LineRecord& r = d.Record;
     const int nPort = r.nPort & 1;
-    if (r.kind != RecordKind::Frame || !f.d.Link.CrcOk())
-        return f;
-    const qdec::LinkHeader& h = f.d.Link.header;
+    if (r.kind != RecordKind::Frame || !d.Link.CrcOk())
+        return;
+    const qdec::LinkHeader& h = d.Link.header;
     const auto answer = [&](Pending& pending) {
         if (pending.nNumber == 0)
             return;
@@ -179,26 +205,25 @@ AnalysedFrame CFrameAnalyser::Pair(qdec::LineRecord record)
             m_Link[nPort] = {f.nNumber, EndUs(r), -1};
             f.bRequest = true;
         }
-        if (f.d.bFragment && f.d.App.bPresent && AnswerExpected(f.d.App.nFunction)) {
-            m_App[nPort] = {f.nNumber, EndUs(r), f.d.App.nSeq};
+        if (d.bFragment && d.App.bPresent && AnswerExpected(d.App.nFunction)) {
+            m_App[nPort] = {f.nNumber, EndUs(r), d.App.nSeq};
             f.bRequest = true;
         }
-        return f;
+        return;
     }
     if (!h.bPrm) {
         answer(m_Link[nPort]);
-        return f;
+        return;
     }
-    if (f.d.Transport.bPresent && f.d.Transport.bFir)
+    if (d.Transport.bPresent && d.Transport.bFir)
         m_tFirUs[nPort] = StartUs(r);  // a long answer counts from its first segment
-    if (f.d.bFragment && f.d.App.bPresent && f.d.App.nFunction == 0x81 && f.d.App.nSeq == m_App[nPort].nAppSeq &&
+    if (d.bFragment && d.App.bPresent && d.App.nFunction == 0x81 && d.App.nSeq == m_App[nPort].nAppSeq &&
         m_App[nPort].nNumber != 0) {
         const std::int64_t tFirstUs = m_tFirUs[nPort] != 0 ? m_tFirUs[nPort] : StartUs(r);
         f.nAnswers = m_App[nPort].nNumber;
         f.dResponseMs = static_cast<double>(tFirstUs - m_App[nPort].tEndUs) / 1000.0;
         m_App[nPort] = {};
     }
-    return f;
 }
 
 void CAnalysedFrames::OnRecord(const qdec::LineRecord& record)

@@ -11,17 +11,22 @@
 #include "decode/Frame.h"
 #include "record/LineTap.h"
 
+// A record as the list needs it: the record itself and the texts of its row. The
+// description is not kept (a response of many points is thousands of lines, and the
+// store holds 100,000 frames): DescribeInFull, TextOfFrames and CsvOfFrames decode the
+// records again.
 struct AnalysedFrame {
     std::uint64_t nNumber = 0;   // 1 for the first record since the start
-    // What the list needs. The layers' items, the blocks and the user data are left out
-    // (a response of many points would hold thousands of lines, times 100,000 frames):
-    // DescribeInFull gives them again for the frame the operator chooses.
-    qdec::FrameDescription d;
+    qdec::LineRecord Record;
     double dIntervalMs = -1;     // since the previous record on its port; -1: first
     double dResponseMs = -1;     // an answer: from the end of the request it answers
     std::uint64_t nAnswers = 0;  // an answer: the number of that request
     bool bRequest = false;       // the master asks and waits for an answer
+    bool bFault = false;         // a CRC failure, noise, a cut or a loss
+    bool bFragmentStart = true;  // no transport header, or FIR: a fragment starts here
     std::string Summary;         // "读 类1 类2 类3  seq 5"
+    std::string FrameSummary;    // the decoder's: "UNCONFIRMED_USER_DATA 3246→54  READ seq 5  60.2 60.3 60.4"
+    std::string CrcText;         // "ok", "-", or the first failure
 };
 
 // The pairing of answers with requests and the texts, one record at a time. Plain logic:
@@ -31,7 +36,8 @@ public:
     AnalysedFrame Analyse(qdec::LineRecord record);
 
 private:
-    AnalysedFrame Pair(qdec::LineRecord record);
+    // An answer gets the request it answers and its time; a request waits for its answer.
+    void Pair(const qdec::FrameDescription& d, AnalysedFrame& f);
     struct Pending {
         std::uint64_t nNumber = 0;
         std::int64_t tEndUs = 0;
@@ -50,6 +56,8 @@ qdec::FrameDescription DescribeInFull(const std::deque<AnalysedFrame>& frames, s
 // The text of the chosen frames (in the store's order), as quelt-decode writes it, each
 // decoded in the stream of all the frames kept.
 std::string TextOfFrames(const std::deque<AnalysedFrame>& frames, const std::vector<const AnalysedFrame*>& chosen);
+// The same as CSV rows (quelt-decode --csv's columns and the response time), header first.
+std::string CsvOfFrames(const std::deque<AnalysedFrame>& frames, const std::vector<const AnalysedFrame*>& chosen);
 
 // The Chinese one-line summary: "读 类1 类2 类3  seq 5", "响应 seq 5  IIN 需要对时  2.2×3",
 // "链路 复位 3246→54", "噪声 5 字节".

@@ -370,7 +370,7 @@ bool CAnalysisWindow::Export(ExportKind kind, const std::string& path, bool bAll
         std::string failure;
         recorder.OnError([&failure](const std::string& why) { failure = why; });
         for (const AnalysedFrame* pFrame : frames)
-            recorder.OnRecord(pFrame->d.Record);
+            recorder.OnRecord(pFrame->Record);
         recorder.Close();
         reason = failure;
         return failure.empty();
@@ -380,19 +380,7 @@ bool CAnalysisWindow::Export(ExportKind kind, const std::string& path, bool bAll
         reason = path + ": " + std::strerror(errno);
         return false;
     }
-    if (kind == EXPORT_CSV) {
-        // The window's response time after the decoder's columns.
-        out << qdec::CsvHeader() << ",response_ms\n";
-        char response[32];
-        for (const AnalysedFrame* pFrame : frames) {
-            response[0] = '\0';
-            if (pFrame->dResponseMs >= 0)
-                std::snprintf(response, sizeof response, "%.3f", pFrame->dResponseMs);
-            out << qdec::CsvRow(pFrame->d) << "," << response << "\n";
-        }
-    } else {
-        out << TextOfFrames(m_Store.Frames(), frames);
-    }
+    out << (kind == EXPORT_CSV ? CsvOfFrames(m_Store.Frames(), frames) : TextOfFrames(m_Store.Frames(), frames));
     out.close();
     if (!out) {
         reason = path + ": " + std::strerror(errno);

@@ -23,17 +23,17 @@ const char* const kFrameColumnTitles[kFrameColumns] = {"时间", "间隔", "端�
 
 bool FrameFilter::Matches(const AnalysedFrame& frame) const
 {
-    const qdec::LineRecord& r = frame.d.Record;
+    const qdec::LineRecord& r = frame.Record;
     if (nPort >= 0 && (r.nPort & 1) != nPort)
         return false;
     if (nDirection >= 0 && (r.dir == qdec::Direction::Sent ? 0 : 1) != nDirection)
         return false;
-    if (bFaultsOnly && !frame.d.bFault)
+    if (bFaultsOnly && !frame.bFault)
         return false;
     if (Text.empty())
         return true;
     const std::string needle = Lower(Text);
-    for (const std::string* pHay : {&frame.Summary, &frame.d.Summary, &frame.d.App.ObjectSummary})
+    for (const std::string* pHay : {&frame.Summary, &frame.FrameSummary})
         if (Lower(*pHay).find(needle) != std::string::npos)
             return true;
     return false;
@@ -41,8 +41,7 @@ bool FrameFilter::Matches(const AnalysedFrame& frame) const
 
 std::string FrameColumnText(const AnalysedFrame& frame, FrameColumn column)
 {
-    const qdec::FrameDescription& d = frame.d;
-    const qdec::LineRecord& r = d.Record;
+    const qdec::LineRecord& r = frame.Record;
     switch (column) {
     case COL_TIME: {
         if (r.tWallUs <= 0)
@@ -67,9 +66,9 @@ std::string FrameColumnText(const AnalysedFrame& frame, FrameColumn column)
     case COL_SUMMARY:
         return frame.Summary;
     case COL_CRC:
-        if (d.CrcText == "-")
+        if (frame.CrcText == "-")
             return "-";
-        return d.CrcText == "ok" ? "正确" : d.CrcText;
+        return frame.CrcText == "ok" ? "正确" : frame.CrcText;
     case COL_RESPONSE:
         return Milliseconds(frame.dResponseMs);
     case kFrameColumns:

@@ -47,7 +47,7 @@ QVariant CFrameTableModel::data(const QModelIndex& index, int nRole) const
     if (pFrame == nullptr)
         return {};
     const auto column = static_cast<FrameColumn>(index.column());
-    const bool bSent = pFrame->d.Record.dir == qdec::Direction::Sent;
+    const bool bSent = pFrame->Record.dir == qdec::Direction::Sent;
     switch (nRole) {
     case Qt::DisplayRole:
         return QString::fromStdString(FrameColumnText(*pFrame, column));
@@ -56,14 +56,14 @@ QVariant CFrameTableModel::data(const QModelIndex& index, int nRole) const
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
         return {};
     case Qt::ForegroundRole:
-        if (column == COL_CRC && pFrame->d.CrcText != "ok" && pFrame->d.CrcText != "-")
+        if (column == COL_CRC && pFrame->CrcText != "ok" && pFrame->CrcText != "-")
             return QBrush(QColor(0xC0, 0, 0));
         if (column == COL_DIRECTION)
             return QBrush(bSent ? QColor(0x10, 0x40, 0xA0) : QColor(0x10, 0x70, 0x20));
         return {};
     case Qt::BackgroundRole:
         // Faults stand out; answers are tinted apart from requests.
-        if (pFrame->d.bFault)
+        if (pFrame->bFault)
             return QBrush(QColor(0xFF, 0xDD, 0xDD));
         return bSent ? QVariant() : QVariant(QBrush(QColor(0xEE, 0xF6, 0xEE)));
     default:

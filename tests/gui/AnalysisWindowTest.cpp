@@ -132,7 +132,7 @@ TEST_F(AnalysisWindowTest, TheDemosTrafficIsListedExplainedFilteredExportedAndPa
         w.findChild<QCheckBox*>(QString::number(CAnalysisWindow::ID_FAULTS))->setChecked(true);
         ASSERT_GT(model.rowCount(), 0);
         for (int r = 0; r < model.rowCount(); ++r)
-            EXPECT_TRUE(model.FrameAt(r)->d.bFault) << Cell(model, r, COL_SUMMARY);
+            EXPECT_TRUE(model.FrameAt(r)->bFault) << Cell(model, r, COL_SUMMARY);
         EXPECT_NE(Cell(model, 0, COL_CRC), "正确");
         const int nFaults = model.rowCount();
         const std::string csv = TempPath("faults.csv");
@@ -151,13 +151,13 @@ TEST_F(AnalysisWindowTest, TheDemosTrafficIsListedExplainedFilteredExportedAndPa
         std::vector<qdec::LineRecord> records;
         ASSERT_TRUE(qdec::ReadRecords(ReadOctets(pcapng), records, reason)) << reason;
         ASSERT_EQ(static_cast<int>(records.size()), nFaults);
-        EXPECT_EQ(records[0].Octets, model.FrameAt(0)->d.Record.Octets);
+        EXPECT_EQ(records[0].Octets, model.FrameAt(0)->Record.Octets);
         std::remove(csv.c_str());
         std::remove(pcapng.c_str());
         w.findChild<QCheckBox*>(QString::number(CAnalysisWindow::ID_FAULTS))->setChecked(false);
         w.findChild<QLineEdit*>(QString::number(CAnalysisWindow::ID_SEARCH))->setText(QStringLiteral("60.2"));
         for (int r = 0; r < model.rowCount(); ++r)
-            EXPECT_NE(model.FrameAt(r)->d.App.ObjectSummary.find("60.2"), std::string::npos);
+            EXPECT_NE(model.FrameAt(r)->FrameSummary.find("60.2"), std::string::npos);
         w.findChild<QLineEdit*>(QString::number(CAnalysisWindow::ID_SEARCH))->clear();
         w.findChild<QComboBox*>(QString::number(CAnalysisWindow::ID_PORT))->setCurrentIndex(1);  // COM1: silent
         EXPECT_EQ(model.rowCount(), 0);

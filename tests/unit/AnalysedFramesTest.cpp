@@ -84,7 +84,7 @@ TEST(AnalysedFramesTest, FaultsSayWhatTheyAre)
     const AnalysedFrame spoilt =
         analyser.Analyse(Rec(Direction::Received, "05 64 0A 44 AE 0C 36 00 BF D6 C2 C2 81 96 00 11 71", 2, 2));
     EXPECT_EQ(spoilt.Summary, "链路 用户数据 54→3246  CRC错");
-    EXPECT_TRUE(spoilt.d.bFault);
+    EXPECT_TRUE(spoilt.bFault);
 }
 
 TEST(AnalysedFramesTest, TheStoreKeepsTheNewestAndCountsTheRest)
@@ -114,11 +114,7 @@ TEST(AnalysedFramesTest, TheStoreKeepsLittleAndTheChosenFrameIsDescribedInFull)
     store.TakeNew();
     const std::deque<AnalysedFrame>& frames = store.Frames();
     ASSERT_EQ(frames.size(), 3u);
-    for (const AnalysedFrame& f : frames) {
-        EXPECT_TRUE(f.d.Items.empty());
-        EXPECT_TRUE(f.d.Link.userData.empty());
-    }
-    EXPECT_EQ(frames[2].d.App.ObjectSummary, "30.2×2");
+    EXPECT_EQ(frames[2].FrameSummary, "UNCONFIRMED_USER_DATA 54→3246  RESPONSE seq 1  IIN 0000  30.2×2");
     const qdec::FrameDescription d = DescribeInFull(frames, 2);
     ASSERT_TRUE(d.bFragment);
     EXPECT_EQ(d.nSegments, 2);
