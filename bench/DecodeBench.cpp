@@ -6,16 +6,23 @@
 //   full at 9600 bit/s (960 octets a second each way, in the pieces the poll thread
 //   reads); its counter "core_percent" is the share of one core (goal: below 1 %), and
 //   "flush_ms" the wall time a second spent waiting for the disk (fsync).
+// - DecodeMillionFrames: quelt-decode's work on a pcapng capture of 1,000,000 frames of that
+//   traffic, read as it comes (ReadStream), each frame described and its text made. Goals:
+//   above 200,000 frames a second, and "peak_MB" (the resident memory the reading adds at
+//   its peak) within 100 MB, not growing with the file.
 // - NoiseFlood: a line that sends nothing but noise at 115200 bit/s for ten minutes while
 //   the consumer is held up: what the tap keeps stays within its bound ("queued_max").
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "capture/Inputs.h"
 #include "decode/Frame.h"
 #include "proto/LinkFrame.h"
 #include "record/LineTap.h"
@@ -72,6 +79,67 @@ void DecodeTypicalFrames(benchmark::State& state)
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * frames.size()));
 }
 BENCHMARK(DecodeTypicalFrames);
+
+// A figure of /proc/self/status in MB: "VmRSS", or "VmHWM" (the peak since the last reset).
+double StatusMb(const std::string& field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field + ":", 0) == 0)
+            return std::stod(line.substr(field.size() + 1)) / 1024.0;
+    return 0;
+}
+
+void DecodeMillionFrames(benchmark::State& state)
+{
+    constexpr int kFrames = 1'000'000;
+    const std::string path = (std::filesystem::temp_directory_path() / "quelt-bench-million.pcapng").string();
+    {
+        RecordingOptions options;
+        options.Path = path;
+        options.Names[1] = "COM2";
+        CPcapngRecorder recorder;
+        std::string reason;
+        if (!recorder.Open(options, reason)) {
+            state.SkipWithError(reason.c_str());
+            return;
+        }
+        const std::vector<Typical> frames = TypicalFrames();
+        for (int i = 0; i < kFrames; ++i) {
+            qdec::LineRecord r;
+            r.nPort = 1;
+            r.dir = frames[static_cast<std::size_t>(i) % frames.size()].dir;
+            r.tWallUs = 1'765'432'100'000'000 + static_cast<std::int64_t>(i) * 1000;
+            r.Octets = frames[static_cast<std::size_t>(i) % frames.size()].octets;
+            recorder.OnRecord(r);
+        }
+        recorder.Close();
+    }
+    std::size_t nRead = 0;
+    double dPeakMb = 0;
+    for (auto _ : state) {
+        { std::ofstream("/proc/self/clear_refs") << "5"; }  // the peak starts again from here
+        const double dBeforeMb = StatusMb("VmRSS");
+        std::FILE* pFile = std::fopen(path.c_str(), "rb");
+        qdec::CStreamDecoder decoder;
+        std::size_t nText = 0;
+        std::string reason;
+        nRead = 0;
+        qdec::ReadStream(pFile, [&](qdec::LineRecord&& record) {
+            nText += qdec::DescriptionText(decoder.Describe(std::move(record))).size();
+            ++nRead;
+        }, reason);
+        std::fclose(pFile);
+        benchmark::DoNotOptimize(nText);
+        dPeakMb = StatusMb("VmHWM") - dBeforeMb;
+    }
+    std::filesystem::remove(path);
+    state.counters["frames"] = static_cast<double>(nRead);
+    state.counters["peak_MB"] = dPeakMb;
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * nRead));
+}
+BENCHMARK(DecodeMillionFrames)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void RecordBothLines9600(benchmark::State& state)
 {

@@ -2,6 +2,8 @@
 // What quelt-decode reads, turned into line records: pcap and pcapng (Quelt's recordings,
 // others' DNP3 over UDP or TCP port 20000, serial captures of linktype 250), Quelt's
 // capture files (traffic-window text, "=> ", "R> ", "<= " lines) and plain hex.
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,5 +25,11 @@ InputKind DetectInput(const std::string& content);
 // when it could be read but holds nothing to decode (no DNP3, an unknown linktype).
 bool ReadRecords(const std::string& content, std::vector<LineRecord>& records, std::string& reason,
                  const ReadOptions& options = {});
+
+using RecordSink = std::function<void(LineRecord&&)>;
+// The same from an open file (a pipe too), each record handed to the sink as it is read:
+// a pcap or pcapng capture packet by packet, so that memory does not grow with it; text
+// inputs (capture files, hex) whole. The file stays open.
+bool ReadStream(std::FILE* pFile, const RecordSink& sink, std::string& reason, const ReadOptions& options = {});
 
 }  // namespace qdec

@@ -1,5 +1,6 @@
 #pragma once
 // The readers behind ReadRecords, one per kind of input.
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,8 @@
 
 namespace qdec {
 
+// Reads the capture packet by packet and closes the file.
+bool ReadPcapFile(std::FILE* pFile, const RecordSink& sink, std::string& reason, const ReadOptions& options);
 bool ReadPcap(const std::string& content, std::vector<LineRecord>& records, std::string& reason,
               const ReadOptions& options);
 bool ReadCapture(const std::string& content, std::vector<LineRecord>& records, std::string& reason);

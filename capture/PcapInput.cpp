@@ -187,9 +187,7 @@ bool IsLinktypeRead(int nLinktype)
 
 class CPcapReader {
 public:
-    CPcapReader(std::vector<LineRecord>& records, const ReadOptions& options) : m_Records(records), m_Options(options)
-    {
-    }
+    CPcapReader(const RecordSink& sink, const ReadOptions& options) : m_Sink(sink), m_Options(options) {}
 
     void Packet(int nLinktype, std::int64_t tUs, Span s);
     void End();
@@ -211,8 +209,15 @@ private:
     void Stream(const std::string& name, Direction dir, std::int64_t tUs, Span payload);
     void Pieces(const TcpDirection& tcp, std::vector<CTcpStream::Piece>& pieces);
 
-    std::vector<LineRecord>& m_Records;
+    void Emit(LineRecord&& record)
+    {
+        ++m_nRecords;
+        m_Sink(std::move(record));
+    }
+
+    const RecordSink& m_Sink;
     const ReadOptions& m_Options;
+    std::size_t m_nRecords = 0;
     // Streams of others' captures, by conversation and direction.
     std::map<std::tuple<std::string, Direction>, std::unique_ptr<CTapFramer>> m_Framers;
     std::map<std::pair<Endpoint, Endpoint>, TcpDirection> m_Tcp;  // by source and destination
@@ -221,7 +226,7 @@ private:
 
 std::string CPcapReader::NothingRead(int nLinktype) const
 {
-    if (!m_Records.empty())
+    if (m_nRecords > 0)
         return "";
     if (!IsLinktypeRead(nLinktype))
         return "linktype " + std::to_string(nLinktype) + " is not one read here: nothing decoded";
@@ -248,7 +253,7 @@ void CPcapReader::Pieces(const TcpDirection& tcp, std::vector<CTcpStream::Piece>
             for (LineRecord& r : framed) {
                 SetDirectionByDirBit(r);
                 r.PortName = tcp.Name;
-                m_Records.push_back(std::move(r));
+                Emit(std::move(r));
             }
         }
         LineRecord gap;
@@ -257,7 +262,7 @@ void CPcapReader::Pieces(const TcpDirection& tcp, std::vector<CTcpStream::Piece>
         gap.nLost = piece.nMissing;
         gap.tWallUs = gap.tMonoUs = gap.tMonoEndUs = piece.tUs;
         gap.PortName = tcp.Name;
-        m_Records.push_back(std::move(gap));
+        Emit(std::move(gap));
     }
     pieces.clear();
 }
@@ -272,7 +277,7 @@ void CPcapReader::Stream(const std::string& name, Direction dir, std::int64_t tU
     for (LineRecord& r : framed) {
         SetDirectionByDirBit(r);
         r.PortName = name;
-        m_Records.push_back(std::move(r));
+        Emit(std::move(r));
     }
 }
 
@@ -297,7 +302,7 @@ void CPcapReader::Packet(int nLinktype, std::int64_t tUs, Span s)
             r.kind = r.Octets.empty() ? RecordKind::Lost
                      : r.Octets.size() >= 2 && r.Octets[0] == 0x05 && r.Octets[1] == 0x64 ? RecordKind::Truncated
                                                                                         : RecordKind::Noise;
-        m_Records.push_back(std::move(r));
+        Emit(std::move(r));
         return;
     }
     if (!IsDnp3Port(seg.Src.nPort) && !IsDnp3Port(seg.Dst.nPort))
@@ -337,7 +342,7 @@ void CPcapReader::End()
         for (LineRecord& r : framed) {
             SetDirectionByDirBit(r);
             r.PortName = std::get<0>(key);
-            m_Records.push_back(std::move(r));
+            Emit(std::move(r));
         }
     }
 }
@@ -353,14 +358,8 @@ std::int64_t Microseconds(const timeval& tv)
 
 }  // namespace
 
-bool ReadPcap(const std::string& content, std::vector<LineRecord>& records, std::string& reason,
-              const ReadOptions& options)
+bool ReadPcapFile(std::FILE* pFile, const RecordSink& sink, std::string& reason, const ReadOptions& options)
 {
-    std::FILE* pFile = fmemopen(const_cast<char*>(content.data()), content.size(), "rb");
-    if (pFile == nullptr) {
-        reason = "cannot read the capture in memory";
-        return false;
-    }
     char error[PCAP_ERRBUF_SIZE] = {};
     pcap_t* p = pcap_fopen_offline_with_tstamp_precision(pFile, PCAP_TSTAMP_PRECISION_MICRO, error);
     if (p == nullptr) {
@@ -368,7 +367,7 @@ bool ReadPcap(const std::string& content, std::vector<LineRecord>& records, std:
         reason = error;
         return false;
     }
-    CPcapReader reader(records, options);
+    CPcapReader reader(sink, options);
     pcap_pkthdr* pHeader = nullptr;
     const u_char* pData = nullptr;
     int nResult = 0;
@@ -381,6 +380,17 @@ bool ReadPcap(const std::string& content, std::vector<LineRecord>& records, std:
         reason = reader.NothingRead(pcap_datalink(p));
     pcap_close(p);  // closes the file too
     return nResult != PCAP_ERROR;
+}
+
+bool ReadPcap(const std::string& content, std::vector<LineRecord>& records, std::string& reason,
+              const ReadOptions& options)
+{
+    std::FILE* pFile = fmemopen(const_cast<char*>(content.data()), content.size(), "rb");
+    if (pFile == nullptr) {
+        reason = "cannot read the capture in memory";
+        return false;
+    }
+    return ReadPcapFile(pFile, [&records](LineRecord&& r) { records.push_back(std::move(r)); }, reason, options);
 }
 
 }  // namespace qdec

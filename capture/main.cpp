@@ -40,33 +40,6 @@ const char kUsage[] =
     "is 1 once the rest is done. A capture with nothing to decode in it (no DNP3 on the\n"
     "ports, a linktype not read) is said on stderr too, with exit status 0.\n";
 
-// With stdio, not streams: a stream's read of a directory throws instead of failing.
-bool ReadAll(const std::string& name, std::string& content, std::string& reason)
-{
-    std::FILE* pFile = name == "-" ? stdin : std::fopen(name.c_str(), "rb");
-    if (pFile == nullptr) {
-        reason = std::strerror(errno);
-        return false;
-    }
-    char buffer[65536];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pFile)) > 0)
-        content.append(buffer, n);
-    const bool bFailed = std::ferror(pFile) != 0;
-    const int nError = errno;
-    if (pFile != stdin)
-        std::fclose(pFile);
-    if (bFailed) {
-        reason = std::strerror(nError);
-        return false;
-    }
-    if (content.empty()) {
-        reason = "empty";
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -110,18 +83,26 @@ int main(int argc, char* argv[])
     if (bCsv)
         std::printf("%s\n", qdec::CsvHeader());
     for (const std::string& name : files) {
-        std::string content;
         std::string reason;
-        std::vector<qdec::LineRecord> records;
-        const bool bRead = ReadAll(name, content, reason) && qdec::ReadRecords(content, records, reason, options);
-        // Each file on its own: its fragments and intervals do not run into the next.
-        qdec::CStreamDecoder decoder(convention);
-        for (qdec::LineRecord& record : records) {
-            const qdec::FrameDescription d = decoder.Describe(std::move(record));
-            if (bCsv)
-                std::printf("%s\n", qdec::CsvRow(d).c_str());
-            else
-                std::printf("%s\n", qdec::DescriptionText(d).c_str());
+        // With stdio, not streams: a stream's read of a directory throws instead of failing.
+        std::FILE* pFile = name == "-" ? stdin : std::fopen(name.c_str(), "rb");
+        bool bRead = pFile != nullptr;
+        if (pFile == nullptr) {
+            reason = std::strerror(errno);
+        } else {
+            // Each file on its own: its fragments and intervals do not run into the next.
+            qdec::CStreamDecoder decoder(convention);
+            bRead = qdec::ReadStream(
+                pFile,
+                [&](qdec::LineRecord&& record) {
+                    const qdec::FrameDescription d = decoder.Describe(std::move(record));
+                    const std::string text = bCsv ? qdec::CsvRow(d) : qdec::DescriptionText(d);
+                    std::fwrite(text.data(), 1, text.size(), stdout);
+                    std::fputc('\n', stdout);
+                },
+                reason, options);
+            if (pFile != stdin)
+                std::fclose(pFile);
         }
         if (!reason.empty())
             std::fprintf(stderr, "quelt-decode: %s: %s\n", name == "-" ? "standard input" : name.c_str(), reason.c_str());

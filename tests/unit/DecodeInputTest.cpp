@@ -125,6 +125,49 @@ TEST(DecodeInputTest, ARecordingReadsBackAsTheRecordsThatMadeIt)
     std::filesystem::remove(path);
 }
 
+// quelt-decode reads a capture as it comes: through a pipe as from its file, past the
+// octets it looks at first, and a capture cut off is read up to the cut.
+TEST(DecodeInputTest, ACaptureIsReadAsItComesFromAFileOrAPipe)
+{
+    const std::string path = TempPath("stream.pcapng");
+    RecordingOptions options;
+    options.Path = path;
+    options.Names[1] = "COM2";
+    CPcapngRecorder recorder;
+    std::string reason;
+    ASSERT_TRUE(recorder.Open(options, reason)) << reason;
+    constexpr int kFrames = 3000;  // about 300 KB: well past the first 64 KiB
+    for (int i = 0; i < kFrames; ++i) {
+        LineRecord r;
+        r.nPort = 1;
+        r.dir = i % 2 == 0 ? Direction::Sent : Direction::Received;
+        r.tWallUs = 1'765'432'100'000'000 + i * 1000;
+        r.Octets = FromHex(i % 2 == 0 ? kRead : kResponse);
+        recorder.OnRecord(r);
+    }
+    recorder.Close();
+    const std::string program = std::string(QUELT_DECODE_PROGRAM) + " --csv";
+    const std::string fromFile = CommandOutput(program + " " + path);
+    EXPECT_EQ(LineCount(fromFile), kFrames + 1);
+    EXPECT_EQ(CommandOutput("cat " + path + " | " + program), fromFile);
+    EXPECT_EQ(CommandOutput("cat " + path + " | " + program + " -"), fromFile);
+
+    // Cut in the middle of a packet: the frames before the cut, the fault on stderr, status 1.
+    const std::string cut = TempPath("cut.pcapng");
+    WriteOctets(cut, ReadOctets(path).substr(0, 150'000));
+    const std::string err = TempPath("cut.err");
+    const std::string out = TempPath("cut.out");
+    const int nStatus = std::system((program + " " + cut + " >" + out + " 2>" + err).c_str());
+    ASSERT_TRUE(WIFEXITED(nStatus));
+    EXPECT_EQ(WEXITSTATUS(nStatus), 1);
+    const std::string rows = ReadOctets(out);
+    EXPECT_EQ(rows, fromFile.substr(0, rows.size()));
+    EXPECT_GT(LineCount(rows), 1000);
+    EXPECT_EQ(ReadOctets(err).rfind("quelt-decode: " + cut + ": ", 0), 0u) << ReadOctets(err);
+    for (const std::string& file : {path, cut, err, out})
+        std::filesystem::remove(file);
+}
+
 TEST(DecodeInputTest, OthersCapturesOfDnp3OverTcpUdpAndSerialAreFramedAsTheLineWas)
 {
     // A TCP stream whose first segment ends inside a frame, IPv4 on Ethernet.
