@@ -228,11 +228,15 @@ void CAnalysisWindow::Follow(bool bOn)
 void CAnalysisWindow::showEvent(QShowEvent* pEvent)
 {
     CMonitorWindow::showEvent(pEvent);
-    // Opened, the list shows the newest frame once it has its size.
+    // Opened, the list shows the newest frame once it has its size, and so does the detail
+    // (not the first frame, which Qt would make current on the first focus).
     if (m_bFollow)
         QTimer::singleShot(0, this, [this] {
-            if (m_bFollow)
-                m_pTable->scrollToBottom();
+            if (!m_bFollow)
+                return;
+            if (const int nRows = m_pModel->rowCount(); nRows > 0)
+                m_pTable->setCurrentIndex(m_pModel->index(nRows - 1, 0));
+            m_pTable->scrollToBottom();
         });
 }
 

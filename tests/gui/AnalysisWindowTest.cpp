@@ -215,6 +215,15 @@ TEST_F(AnalysisWindowTest, TheListFollowsTheNewestFrameUntilTheOperatorPicksARow
         };
         EXPECT_TRUE(ProcessEventsUntil(lastRowShown, 5000)) << "opened at row " << pTable->rowAt(0);
         EXPECT_NE(pTable->rowAt(0), 0);
+        // The detail is of the newest frame too, not of the first.
+        EXPECT_TRUE(ProcessEventsUntil([&] { return pTable->currentIndex().isValid(); }, 5000));
+        const int nNewest = pTable->currentIndex().row();
+        EXPECT_GT(nNewest, 40);
+        auto* pTree = w.findChild<QTreeWidget*>(QString::number(CAnalysisWindow::ID_DETAIL));
+        ASSERT_EQ(pTree->topLevelItemCount(), 1);
+        EXPECT_TRUE(pTree->topLevelItem(0)->text(0).startsWith(
+            QStringLiteral("第 %1 帧").arg(model.FrameAt(nNewest)->nNumber)))
+            << pTree->topLevelItem(0)->text(0).toStdString();
         ASSERT_TRUE(newRows(model.rowCount()));
         EXPECT_TRUE(lastRowShown());
 
