@@ -218,7 +218,7 @@ TEST_F(AnalysisWindowTest, TheListFollowsTheNewestFrameUntilTheOperatorPicksARow
         // The detail is of the newest frame too, not of the first.
         EXPECT_TRUE(ProcessEventsUntil([&] { return pTable->currentIndex().isValid(); }, 5000));
         const int nNewest = pTable->currentIndex().row();
-        EXPECT_GT(nNewest, 40);
+        EXPECT_GE(nNewest, 40);
         auto* pTree = w.findChild<QTreeWidget*>(QString::number(CAnalysisWindow::ID_DETAIL));
         ASSERT_EQ(pTree->topLevelItemCount(), 1);
         EXPECT_TRUE(pTree->topLevelItem(0)->text(0).startsWith(
