@@ -13,6 +13,7 @@
 #include "record/Recorder.h"
 #include "support/Files.h"
 #include "support/Hex.h"
+#include "support/Recordings.h"
 #include "support/Tshark.h"
 
 using namespace qdec;
@@ -130,22 +131,16 @@ TEST(DecodeInputTest, ARecordingReadsBackAsTheRecordsThatMadeIt)
 TEST(DecodeInputTest, ACaptureIsReadAsItComesFromAFileOrAPipe)
 {
     const std::string path = TempPath("stream.pcapng");
-    RecordingOptions options;
-    options.Path = path;
-    options.Names[1] = "COM2";
-    CPcapngRecorder recorder;
-    std::string reason;
-    ASSERT_TRUE(recorder.Open(options, reason)) << reason;
     constexpr int kFrames = 3000;  // about 300 KB: well past the first 64 KiB
+    std::vector<LineRecord> records(kFrames);
     for (int i = 0; i < kFrames; ++i) {
-        LineRecord r;
+        LineRecord& r = records[static_cast<std::size_t>(i)];
         r.nPort = 1;
         r.dir = i % 2 == 0 ? Direction::Sent : Direction::Received;
         r.tWallUs = 1'765'432'100'000'000 + i * 1000;
         r.Octets = FromHex(i % 2 == 0 ? kRead : kResponse);
-        recorder.OnRecord(r);
     }
-    recorder.Close();
+    WriteRecording(path, records);
     const std::string program = std::string(QUELT_DECODE_PROGRAM) + " --csv";
     const std::string fromFile = CommandOutput(program + " " + path);
     EXPECT_EQ(LineCount(fromFile), kFrames + 1);
@@ -154,15 +149,14 @@ TEST(DecodeInputTest, ACaptureIsReadAsItComesFromAFileOrAPipe)
 
     // Cut in the middle of a packet: the frames before the cut, the fault on stderr, status 1.
     const std::string cut = TempPath("cut.pcapng");
-    WriteOctets(cut, ReadOctets(path).substr(0, 150'000));
+    WriteOctets(cut, ReadOctets(path) + std::string("\x06\0\0\0\x40\0\0\0\0\0\0\0\0\0\0\0", 16));
     const std::string err = TempPath("cut.err");
     const std::string out = TempPath("cut.out");
     const int nStatus = std::system((program + " " + cut + " >" + out + " 2>" + err).c_str());
     ASSERT_TRUE(WIFEXITED(nStatus));
     EXPECT_EQ(WEXITSTATUS(nStatus), 1);
     const std::string rows = ReadOctets(out);
-    EXPECT_EQ(rows, fromFile.substr(0, rows.size()));
-    EXPECT_GT(LineCount(rows), 1000);
+    EXPECT_EQ(rows, fromFile);
     EXPECT_EQ(ReadOctets(err).rfind("quelt-decode: " + cut + ": ", 0), 0u) << ReadOctets(err);
     for (const std::string& file : {path, cut, err, out})
         std::filesystem::remove(file);

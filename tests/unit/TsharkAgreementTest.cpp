@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "decode/Frame.h"
-#include "record/Recorder.h"
 #include "support/Files.h"
 #include "support/Frames.h"
 #include "support/Hex.h"
+#include "support/Recordings.h"
 #include "support/Tshark.h"
 
 namespace {
@@ -97,22 +97,16 @@ TEST(TsharkAgreementTest, BothReadTheSamePointsOfEveryObjectFamily)
 {
     ASSERT_TRUE(HaveTshark()) << "tshark is missing: ./run.sh installs it";
     const std::string path = TempPath("families.pcapng");
-    RecordingOptions options;
-    options.Path = path;
-    options.Names[1] = "COM2";
-    CPcapngRecorder recorder;
-    std::string reason;
-    ASSERT_TRUE(recorder.Open(options, reason)) << reason;
+    std::vector<qdec::LineRecord> records;
     std::int64_t t = 1'765'432'100'000'000;
     for (const Family& family : kFamilies) {
-        qdec::LineRecord r;
+        qdec::LineRecord& r = records.emplace_back();
         r.nPort = 1;
         r.dir = qdec::Direction::Received;
         r.tWallUs = (t += 100'000);
         r.Octets = FromHex(FrameHex(0x44, 3246, 54, std::string("C0 C0 ") + family.pszFragment));
-        recorder.OnRecord(r);
     }
-    recorder.Close();
+    WriteRecording(path, records);
 
     int nFrame = 0;
     for (const Family& family : kFamilies) {
