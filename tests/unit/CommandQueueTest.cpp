@@ -180,9 +180,10 @@ TEST_F(CommandQueueTest, EditsAndTheEnginesRunsNeverMeet)
     std::atomic<int> nEngineRounds{0};
     std::thread engine([&] {
         do {
-            if (const std::optional<std::vector<CommandItem>> run = CommandQueue().TakeRun())
+            if (const std::optional<std::vector<CommandItem>> run = CommandQueue().TakeRun()) {
                 for (const CommandItem& item : *run)
                     ASSERT_TRUE(item.byFunc == 1 || item.byFunc == 3 || item.byFunc == 4) << int(item.byFunc);
+            }
             ReportEvent(ev::ControlSent{7, true, 100});
             ++nEngineRounds;
         } while (!bDone.load());
