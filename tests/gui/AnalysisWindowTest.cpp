@@ -49,6 +49,15 @@ int RowOf(const CFrameTableModel& model, const std::string& summary)
     return -1;
 }
 
+// The last row whose summary starts so: a request the link sent again is answered there.
+int LastRowOf(const CFrameTableModel& model, const std::string& summary)
+{
+    for (int r = model.rowCount() - 1; r >= 0; --r)
+        if (Cell(model, r, COL_SUMMARY).rfind(summary, 0) == 0)
+            return r;
+    return -1;
+}
+
 // The summaries of the rows that answer the request in this row.
 std::vector<std::string> AnswersTo(const CFrameTableModel& model, int nRequest)
 {
@@ -298,12 +307,18 @@ TEST_F(AnalysisWindowTest, ASelectAndExecuteIsListedWithEachEchoAnsweringItsRequ
         CommandQueue().Queue(*FindMenuCommand(32817), choice);  // 遥控(选点并执行)命令, once
         ASSERT_TRUE(ProcessEventsUntil(
             [&] {
-                const int nOperate = RowOf(model, "执行 12.1×1");
+                const int nOperate = LastRowOf(model, "执行 12.1×1");
                 return nOperate >= 0 && AnswersTo(model, nOperate).size() >= 2;
             },
-            30000));
+            30000))
+            << [&] {  // what was on the line instead
+                   std::string rows;
+                   for (int r = std::max(0, model.rowCount() - 30); r < model.rowCount(); ++r)
+                       rows += Cell(model, r, COL_SUMMARY) + "\n";
+                   return rows;
+               }();
         for (const char* pszRequest : {"选择 12.1×1", "执行 12.1×1"}) {
-            const int nRequest = RowOf(model, pszRequest);
+            const int nRequest = LastRowOf(model, pszRequest);
             ASSERT_GE(nRequest, 0) << pszRequest;
             // Sent as confirmed data: the link's ACK answers the frame, the echo the request.
             const std::vector<std::string> answers = AnswersTo(model, nRequest);
