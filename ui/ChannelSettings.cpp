@@ -43,9 +43,10 @@ ChannelWords CurrentChannelWords()
 
 ChannelChoice ChoiceFromWords(const ChannelWords& w)
 {
-    ChannelChoice c{PositionOf(kBaudValues, w.nBaudRate), PositionOf(kDataBitsValues, w.nDataBits),
-                    PositionOf(kParityValues, w.nParity), PositionOf(kStopBitsValues, w.nStopBits),
-                    PositionOf(kPortValues, w.nComPort)};
+    ChannelChoice c =
+        ChannelChoice::Serial(PositionOf(kBaudValues, w.nBaudRate), PositionOf(kDataBitsValues, w.nDataBits),
+                              PositionOf(kParityValues, w.nParity), PositionOf(kStopBitsValues, w.nStopBits),
+                              PositionOf(kPortValues, w.nComPort));
     c.nKeepAliveSeconds = w.nKeepAliveSeconds;
     if (const std::optional<TcpEndpoint> endpoint = ParseTcpDevice(w.Com2Device)) {
         c.bTcp = true;

@@ -22,6 +22,18 @@ struct ChannelChoice {
     int nTcpPort = 20000;
     int nKeepAliveSeconds = 60;
     bool operator==(const ChannelChoice&) const = default;
+
+    // A serial line's five choices; the TCP fields as they start.
+    static ChannelChoice Serial(int nBaud, int nDataBits, int nParity, int nStopBits, int nPortIdx)
+    {
+        ChannelChoice c;
+        c.nBaudIdx = nBaud;
+        c.nDataBitsIdx = nDataBits;
+        c.nParityIdx = nParity;
+        c.nStopBitsIdx = nStopBits;
+        c.nPort = nPortIdx;
+        return c;
+    }
 };
 
 struct ChannelWords {

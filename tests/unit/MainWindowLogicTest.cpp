@@ -52,12 +52,12 @@ TEST(ChannelSettingsTest, TranslationBothWays)
         ChannelChoice choice;
         ChannelWords words;
     } cases[] = {
-        {{0, 0, 0, 0, 0}, {300, 8, 1, 0, COM1, kSerial, 60}},
-        {{1, 1, 1, 1, 1}, {600, 7, 2, 1, COM2, kSerial, 60}},
-        {{2, 2, 2, 2, 1}, {1200, 6, 0, 2, COM2, kSerial, 60}},
-        {{3, 3, 2, 0, 0}, {2400, 5, 0, 0, COM1, kSerial, 60}},
-        {{4, 0, 2, 0, 0}, {4800, 8, 0, 0, COM1, kSerial, 60}},
-        {{5, 0, 2, 0, 0}, {9600, 8, 0, 0, COM1, kSerial, 60}},
+        {ChannelChoice::Serial(0, 0, 0, 0, 0), {300, 8, 1, 0, COM1, kSerial, 60}},
+        {ChannelChoice::Serial(1, 1, 1, 1, 1), {600, 7, 2, 1, COM2, kSerial, 60}},
+        {ChannelChoice::Serial(2, 2, 2, 2, 1), {1200, 6, 0, 2, COM2, kSerial, 60}},
+        {ChannelChoice::Serial(3, 3, 2, 0, 0), {2400, 5, 0, 0, COM1, kSerial, 60}},
+        {ChannelChoice::Serial(4, 0, 2, 0, 0), {4800, 8, 0, 0, COM1, kSerial, 60}},
+        {ChannelChoice::Serial(5, 0, 2, 0, 0), {9600, 8, 0, 0, COM1, kSerial, 60}},
     };
     const ChannelWords unused{-5, -5, -5, -5, -5, kSerial, -5};
     for (const auto& c : cases) {
@@ -67,14 +67,14 @@ TEST(ChannelSettingsTest, TranslationBothWays)
 
     SetConfigDefaults();  // "1200", "8", "NONE", "1", COM2
     ResetPortDevices();
-    EXPECT_EQ(ChoiceFromWords(CurrentChannelWords()), (ChannelChoice{2, 0, 2, 0, 1}));
+    EXPECT_EQ(ChoiceFromWords(CurrentChannelWords()), ChannelChoice::Serial(2, 0, 2, 0, 1));
     EXPECT_STREQ(kParityEntries[2], "NONE");
     EXPECT_STREQ(kStopBitsEntries[1], "1.5");
 
     // A value without an entry is no selection; no selection keeps the current value.
-    EXPECT_EQ(ChoiceFromWords({19200, 9, 3, 5, 2, kSerial, 60}), (ChannelChoice{-1, -1, -1, -1, -1}));
+    EXPECT_EQ(ChoiceFromWords({19200, 9, 3, 5, 2, kSerial, 60}), ChannelChoice{});
     const ChannelWords current{1200, 8, 0, 0, COM2, kSerial, 60};
-    EXPECT_EQ(WordsFromChoice({-1, -1, -1, -1, -1}, current), current);
+    EXPECT_EQ(WordsFromChoice(ChannelChoice{}, current), current);
 }
 
 TEST(ChannelSettingsTest, ATcpLineIsTheEnginesCom2AndTheSerialDeviceComesBack)
