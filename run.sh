@@ -6,11 +6,13 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(cmake ninja-build g++ qt6-base-dev libxcb1-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-noto-cjk qt6-translations-l10n
-          libpcap-dev xvfb openbox tshark desktop-file-utils appstream)
+          libpcap-dev xvfb openbox tshark desktop-file-utils appstream
+          go-md2man)
 # libxcb1-dev: the X events a window manager frames windows with; libpcap-dev: quelt-decode
 # reads pcap and pcapng; xvfb, openbox: GUI tests on a real X server with a window manager;
 # tshark: a test checks that Wireshark's dissector reads the recordings; desktop-file-utils,
-# appstream: a test validates the installed desktop entry and metainfo.
+# appstream: a test validates the installed desktop entry and metainfo; go-md2man: the man
+# pages from their Markdown.
 
 install_missing() {
     local missing=() pkg

@@ -171,6 +171,7 @@ const char* SimUsage()
            "  --no-time-sync       a clock set by other means (GPS): never asks for the time\n"
            "                       (IIN1.4) and ignores the master's writes\n"
            "  --record FILE        record the line as pcapng (Wireshark), the RTU at 192.0.2.2\n"
+           "  -h, --help           show this help and exit\n"
            "Faults:\n"
            "  --silent-after N     stop answering after N requests\n"
            "  --corrupt-every N    flip a CRC octet of every N-th frame sent\n"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # check-install.sh BUILD_DIR: installs the build into a fresh prefix and checks what a
 # desktop and a packager see: the programs run, the desktop entry and the metainfo pass
-# their validators, and the icon the entry names is in the hicolor theme at every size.
+# their validators, the icon the entry names is in the hicolor theme at every size, and each
+# man page names the options its program's --help names.
 set -euo pipefail
 build=$1
 prefix=$(mktemp -d)
@@ -31,5 +32,16 @@ for size in 16 32 48 64 128 256; do
     # A PNG says its width and height in its IHDR chunk, octets 16 to 23.
     [ "$(od -An -tx1 -j16 -N8 "$png" | tr -d ' \n')" = "$(printf '%08x%08x' "$size" "$size")" ] ||
         fail "$png is not ${size}x${size}"
+done
+# Each program's man page names exactly the options its --help names: the help's option
+# column against the option tags of the man page's OPTIONS and FAULTS (the line after each
+# .TP).
+options() { grep -oE -- '(^|[ ,])--?[a-z][a-z0-9-]*' | grep -oE -- '--?[a-z][a-z0-9-]*' | sort -u; }
+for program in quelt quelt-decode quelt-rtusim; do
+    page="$prefix/share/man/man1/$program.1"
+    [ -s "$page" ] || fail "no man page $program.1"
+    help=$("$prefix/bin/$program" --help | grep -E '^ +--?[a-z]' | sed -E 's/^ +//; s/ {2,}.*//' | options)
+    manual=$(awk '/^\.SH / { s = $2 == "OPTIONS" || $2 == "FAULTS" } s && /^\.TP/ { getline; print }' "$page" | sed 's/\\f[BIRP]//g' | options)
+    [ "$help" = "$manual" ] || fail "$program: --help and the man page differ: $(diff <(echo "$help") <(echo "$manual") | grep '^[<>]' | tr '\n' ' ')"
 done
 echo "installed and valid: $prefix"
