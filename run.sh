@@ -60,10 +60,24 @@ fuzz() {
     done
 }
 
+# package: a Release build of the programs alone, made into quelt_VERSION_ARCH.deb here.
+package() {
+    build build-package -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DQUELT_BENCH=OFF
+    rm -f build-package/quelt_*.deb
+    (cd build-package && cpack -G DEB >/dev/null)
+    mv build-package/quelt_*.deb .
+    ls quelt_*.deb
+}
+
 case "${1:-}" in
     fuzz)
         install_missing clang
         fuzz "${2:-60}"
+        exit
+        ;;
+    package)
+        install_missing dpkg-dev
+        package
         exit
         ;;
 esac
@@ -85,7 +99,7 @@ case "${1:-}" in
         run_tests build-tsan
         ;;
     *)
-        echo "usage: ./run.sh [test | fuzz [seconds] | --record FILE ...]" >&2
+        echo "usage: ./run.sh [test | package | fuzz [seconds] | --record FILE ...]" >&2
         exit 2
         ;;
 esac

@@ -38,8 +38,9 @@ done
 # .TP).
 options() { grep -oE -- '(^|[ ,])--?[a-z][a-z0-9-]*' | grep -oE -- '--?[a-z][a-z0-9-]*' | sort -u; }
 for program in quelt quelt-decode quelt-rtusim; do
-    page="$prefix/share/man/man1/$program.1"
-    [ -s "$page" ] || fail "no man page $program.1"
+    [ -s "$prefix/share/man/man1/$program.1.gz" ] || fail "no man page $program.1.gz"
+    page=$(mktemp -p "$prefix")
+    gzip -dc "$prefix/share/man/man1/$program.1.gz" >"$page"
     help=$("$prefix/bin/$program" --help | grep -E '^ +--?[a-z]' | sed -E 's/^ +//; s/ {2,}.*//' | options)
     manual=$(awk '/^\.SH / { s = $2 == "OPTIONS" || $2 == "FAULTS" } s && /^\.TP/ { getline; print }' "$page" | sed 's/\\f[BIRP]//g' | options)
     [ "$help" = "$manual" ] || fail "$program: --help and the man page differ: $(diff <(echo "$help") <(echo "$manual") | grep '^[<>]' | tr '\n' ' ')"
