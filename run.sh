@@ -60,9 +60,14 @@ fuzz() {
     done
 }
 
-# package: a Release build of the programs alone, made into quelt_VERSION_ARCH.deb here.
+# package: a Release build of the programs alone, with Debian's hardening flags, made into
+# quelt_VERSION_ARCH.deb here. GCC 12 with _FORTIFY_SOURCE warns falsely about std::string's
+# copies (GCC bugs 105329, 105651); those two warnings are off for this build only.
 package() {
-    build build-package -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DQUELT_BENCH=OFF
+    export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+    build build-package -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DQUELT_BENCH=OFF \
+        -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS) -Wno-restrict -Wno-stringop-overflow" \
+        -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)"
     rm -f build-package/quelt_*.deb
     (cd build-package && cpack -G DEB >/dev/null)
     mv build-package/quelt_*.deb .
