@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QtGlobal>
 
 #include "dialog/DialogSupport.h"
 
@@ -16,9 +17,16 @@ CAboutDlg::CAboutDlg(QWidget* pParent) : QDialog(pParent)
     pIcon->setPixmap(AppIcon().pixmap(48, 48));
     auto* pProduct = new QLabel(QStringLiteral("Quelt DNP3 主站规约调试 版本 %1").arg(QStringLiteral(QUELT_VERSION)), this);
     auto* pProject = new QLabel(QStringLiteral("Quelt 项目：DNP3 (IEEE 1815) 主站与规约分析工具"), this);
+    auto* pLicence = new QLabel(QStringLiteral("许可：版权所有 © 2026 Quelt 开发者，保留一切权利"), this);
+    // The libraries in this program, each under its own licence.
+    auto* pLibraries = new QLabel(QStringLiteral("使用的库：Qt %1 (LGPL-3.0)、libxcb (MIT)；quelt-decode 另用 libpcap (BSD-3-Clause)")
+                                      .arg(QString::fromLatin1(qVersion())),
+                                  this);
     auto* pLayout = new QGridLayout(this);
-    pLayout->addWidget(pIcon, 0, 0, 2, 1, Qt::AlignTop);
+    pLayout->addWidget(pIcon, 0, 0, 4, 1, Qt::AlignTop);
     pLayout->addWidget(pProduct, 0, 1);
     pLayout->addWidget(pProject, 1, 1);
-    pLayout->addLayout(ConfirmCancelButtons(this, QStringLiteral("确认"), QString()), 2, 0, 1, 2);
+    pLayout->addWidget(pLicence, 2, 1);
+    pLayout->addWidget(pLibraries, 3, 1);
+    pLayout->addLayout(ConfirmCancelButtons(this, QStringLiteral("确认"), QString()), 4, 0, 1, 2);
 }

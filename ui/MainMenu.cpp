@@ -63,6 +63,7 @@ std::vector<MenuNode> BuildResource()
           {kRecordItemTexts[0], ID_RECORD, {}},
           {"导出告警记录...", ID_EXPORT_ALARMS, {}}}},
         {"软件退出", 0, {{"退出(&X)", ID_APP_EXIT, {}}}},
+        {"帮助", 0, {{"使用说明", ID_HELP_GUIDE, {}}, {"快捷键", ID_HELP_KEYS, {}}, {"关于 Quelt", ID_HELP_ABOUT, {}}}},
     };
 }
 

@@ -12,7 +12,7 @@ enum MainMenuId {
     ID_WND_SEND = 32778,
     ID_WND_RESULT = 32779,
     ID_WND_ALARM = 32780,
-    ID_WND_ANALYSIS = 32833,  // "报文分析窗口", after the Part's four
+    ID_WND_ANALYSIS = 32833,  // "报文分析窗口", after the other four
     ID_CAPTURE_SEND = 32788,
     ID_SHOW_CAPTURE = 32789,
     ID_CAPTURE_RECV = 32799,
@@ -20,6 +20,10 @@ enum MainMenuId {
     ID_RECORD = 32830,  // "开始记录(pcapng)..." while not recording, "停止记录" while recording
     ID_EXPORT_ALARMS = 32835,  // "导出告警记录...", also on the alarm window's context menu
     ID_APP_EXIT = 57665,
+    // "帮助", the last popup.
+    ID_HELP_GUIDE = 32840,  // "使用说明", also F1 anywhere
+    ID_HELP_KEYS = 32841,   // "快捷键"
+    ID_HELP_ABOUT = 32842,  // "关于 Quelt", the same box as the strip's about item
 };
 
 // An item, or a submenu when it has children (its id is then 0).
@@ -29,7 +33,7 @@ struct MenuNode {
     std::vector<MenuNode> Children;
 };
 
-// The six popups in order. Within a popup a separator stands between consecutive items;
+// The popups in order, "参数设置" to "帮助". Within a popup a separator stands between consecutive items;
 // the submenus of "发送命令" have none.
 const std::vector<MenuNode>& MainMenuResource();
 

@@ -20,6 +20,7 @@
 #include "monitor/AlarmMessage.h"
 #include "ui/AboutDlg.h"
 #include "ui/ChannelParam.h"
+#include "ui/HelpWindows.h"
 #include "ui/ModeParam.h"
 #include "ui/Placement.h"
 #include "ui/QtShell.h"
@@ -65,6 +66,8 @@ CQueltDlg::CQueltDlg(QWidget* pParent)
     m_pMenuBar->installEventFilter(this);
 }
 
+CQueltDlg::~CQueltDlg() = default;
+
 void CQueltDlg::BuildMenu()
 {
     for (const MenuNode& popup : MainMenuResource()) {
@@ -90,6 +93,7 @@ void CQueltDlg::BuildMenu()
     m_Commands[ID_APP_EXIT] = [this] { reject(); };
 
     SetUpCommandMenus();
+    SetUpHelpCommands();
 }
 
 QAction* CQueltDlg::AddCommand(QMenu* pMenu, const QString& text, int nId)

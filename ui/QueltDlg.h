@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 
 #include "app/WindowLayout.h"
 #include "response/QueltHandler.h"
@@ -16,6 +17,7 @@
 
 struct MenuCommand;
 class CStatusLine;
+class CUserGuide;
 class CTrafficWindow;
 class QAction;
 class QMenu;
@@ -28,6 +30,7 @@ public:
     static constexpr int kStripHeight = ::kStripHeight;
 
     explicit CQueltDlg(QWidget* pParent = nullptr);
+    ~CQueltDlg() override;
 
     // Defaults, point counts, control record, channels and poll thread, then the timers.
     bool OnInitDialog();
@@ -56,6 +59,9 @@ public:
     void OnShowCapture();
     void OnRecord();
     void OnExportAlarms();
+    void OnUserGuide();
+    void OnShortcuts();
+    CUserGuide* UserGuide() const { return m_pGuide.get(); }
 
 protected:
     void timerEvent(QTimerEvent* pEvent) override;
@@ -70,6 +76,8 @@ private:
     void SetUpWindowCommands();
     // The items of "发送命令" and "捕获数据" (CommandMenus.cpp).
     void SetUpCommandMenus();
+    // The items of "帮助" and F1 (HelpCommands.cpp).
+    void SetUpHelpCommands();
     QAction* AddCommand(QMenu* pMenu, const QString& text, int nId);
     void OnCommand(int nId);
     void PlaceStrip();
@@ -95,4 +103,5 @@ private:
     CStatusLine* m_pStatusLine;
     std::map<int, std::function<void()>> m_Commands;
     std::map<int, int> m_TimerIds;  // Qt's timer id -> our timer id
+    std::unique_ptr<CUserGuide> m_pGuide;  // made when first asked for
 };

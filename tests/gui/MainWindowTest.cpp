@@ -4,7 +4,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QImage>
+#include <QTableWidget>
 #include <QTest>
+#include <QTextBrowser>
 #include <QWindow>
 
 #include <string>
@@ -22,6 +25,7 @@
 #include "monitor/ResultMessage.h"
 #include "monitor/SendMessage.h"
 #include "ui/AboutDlg.h"
+#include "ui/HelpWindows.h"
 #include "ui/Placement.h"
 #include "ui/QtShell.h"
 #include "ui/QueltDlg.h"
@@ -107,6 +111,7 @@ const std::vector<Popup> kExpectedMenu = {
       {"全部继续", 32787, {}}}},
     {"捕获数据", {{"捕获接收数据", 32799, {}}, {"捕获发送数据", 32788, {}}, {"显示捕获数据", 32789, {}}, {"开始记录(pcapng)...", 32830, {}}, {"导出告警记录...", 32835, {}}}},
     {"软件退出", {{"退出(&X)", 57665, {}}}},
+    {"帮助", {{"使用说明", 32840, {}}, {"快捷键", 32841, {}}, {"关于 Quelt", 32842, {}}}},
 };
 
 std::string Text(const QAction* pAction) { return pAction->text().toStdString(); }
@@ -367,6 +372,53 @@ TEST_F(MainWindowTest, EnterOnTheStripEndsTheRun)
         bEnded = ProcessEventsUntil([&] { return !dlg.isVisible(); }, 1000);
     });
     EXPECT_TRUE(bEnded);
+}
+
+TEST_F(MainWindowTest, HelpShowsTheGuideFromTheMenuAndF1TheShortcutsAndTheAboutBox)
+{
+    RunQuelt([&](CQueltDlg& dlg) {
+        dlg.MenuAction(32840)->trigger();
+        CUserGuide* pGuide = dlg.UserGuide();
+        ASSERT_NE(pGuide, nullptr);
+        EXPECT_TRUE(pGuide->isVisible());
+        EXPECT_EQ(pGuide->windowTitle().toStdString(), "使用说明");
+        const QString guide = pGuide->Text()->toPlainText();
+        EXPECT_TRUE(guide.contains(QStringLiteral("Quelt is a DNP3 (IEEE 1815) master station"))) << guide.left(200).toStdString();
+        EXPECT_TRUE(guide.contains(QStringLiteral("The analysis window")));  // the README's headings
+        // Its pictures come with it.
+        const QVariant picture = pGuide->Text()->document()->resource(
+            QTextDocument::ImageResource, QUrl(QStringLiteral("qrc:/doc/docs/main-screen.png")));
+        EXPECT_FALSE(picture.value<QImage>().isNull());
+
+        // F1 from a monitoring window brings the guide back.
+        pGuide->hide();
+        g_wndRecv->activateWindow();
+        ASSERT_TRUE(ProcessEventsUntil([] { return QApplication::activeWindow() == g_wndRecv; }));
+        QTest::keyClick(g_wndRecv, Qt::Key_F1);
+        EXPECT_TRUE(pGuide->isVisible());
+        pGuide->hide();
+
+        EXPECT_TRUE(WithModalDialog<CShortcutsDlg>(dlg.MenuAction(32841), [](CShortcutsDlg& keys) {
+            const QTableWidget* pTable = keys.findChild<QTableWidget*>();
+            ASSERT_NE(pTable, nullptr);
+            QStringList rows;
+            for (int r = 0; r < pTable->rowCount(); ++r)
+                rows << pTable->item(r, 0)->text() + QLatin1Char(' ') + pTable->item(r, 2)->text();
+            EXPECT_TRUE(rows.contains(QStringLiteral("F1 打开使用说明"))) << rows.join('|').toStdString();
+            EXPECT_TRUE(rows.contains(QStringLiteral("End 跟随最新报文 (同 跟随最新)"))) << rows.join('|').toStdString();
+            keys.findChild<QAbstractButton*>(QStringLiteral("1"))->click();
+        }));
+        EXPECT_TRUE(WithModalDialog<CAboutDlg>(dlg.MenuAction(32842), [](CAboutDlg& about) {
+            QStringList texts;
+            for (const QLabel* pLabel : about.findChildren<QLabel*>())
+                texts << pLabel->text();
+            const std::string all = texts.join(QLatin1Char('\n')).toStdString();
+            EXPECT_NE(all.find(std::string("版本 ") + QUELT_VERSION), std::string::npos) << all;
+            EXPECT_NE(all.find("许可："), std::string::npos) << all;
+            EXPECT_NE(all.find(std::string("Qt ") + qVersion()), std::string::npos) << all;
+            about.findChild<QAbstractButton*>(QStringLiteral("1"))->click();
+        }));
+    });
 }
 
 TEST_F(MainWindowTest, AboutBoxNamesTheProductAndItsVersion)
