@@ -10,7 +10,6 @@
 #include "capture/Inputs.h"
 #include "monitor/CaptureFile.h"
 #include "record/Pcapng.h"
-#include "record/Recorder.h"
 #include "support/Files.h"
 #include "support/Hex.h"
 #include "support/Recordings.h"
@@ -97,27 +96,19 @@ std::vector<std::uint8_t> Part(const char* pszHex, std::size_t nFrom, std::size_
 TEST(DecodeInputTest, ARecordingReadsBackAsTheRecordsThatMadeIt)
 {
     const std::string path = TempPath("back.pcapng");
-    RecordingOptions options;
-    options.Path = path;
-    options.Names[0] = "/dev/ttyS0";
-    options.Names[1] = "/dev/ttyS1";
-    CPcapngRecorder recorder;
-    std::string reason;
-    ASSERT_TRUE(recorder.Open(options, reason)) << reason;
-    const auto rec = [&](int nPort, Direction dir, RecordKind kind, const std::string& hex, std::int64_t t) {
+    const auto rec = [](int nPort, Direction dir, RecordKind kind, const std::string& hex, std::int64_t t) {
         LineRecord r;
         r.nPort = nPort;
         r.dir = dir;
         r.kind = kind;
         r.tWallUs = t;
         r.Octets = FromHex(hex);
-        recorder.OnRecord(r);
+        return r;
     };
-    rec(1, Direction::Sent, RecordKind::Frame, kRead, 1'765'432'100'000'001);
-    rec(1, Direction::Received, RecordKind::Frame, kResponse, 1'765'432'100'200'002);
-    rec(0, Direction::Received, RecordKind::Noise, "FF 13", 1'765'432'100'300'003);
-    rec(1, Direction::Received, RecordKind::Truncated, "05 64 0A", 1'765'432'100'400'004);
-    recorder.Close();
+    WriteRecording(path, {rec(1, Direction::Sent, RecordKind::Frame, kRead, 1'765'432'100'000'001),
+                          rec(1, Direction::Received, RecordKind::Frame, kResponse, 1'765'432'100'200'002),
+                          rec(0, Direction::Received, RecordKind::Noise, "FF 13", 1'765'432'100'300'003),
+                          rec(1, Direction::Received, RecordKind::Truncated, "05 64 0A", 1'765'432'100'400'004)});
     const std::vector<LineRecord> records = Read(ReadOctets(path));
     EXPECT_EQ(Seen(records), (std::vector<std::string>{"COM2 => F " + std::string(kRead), "COM2 <= F " + std::string(kResponse),
                                                         "COM1 <= N FF 13", "COM2 <= T 05 64 0A"}));
