@@ -7,12 +7,13 @@ cd "$(dirname "$0")"
 
 PACKAGES=(cmake ninja-build g++ qt6-base-dev libxcb1-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-noto-cjk qt6-translations-l10n
           libpcap-dev xvfb openbox tshark desktop-file-utils appstream
-          go-md2man)
+          go-md2man qt6-tools-dev qt6-l10n-tools)
 # libxcb1-dev: the X events a window manager frames windows with; libpcap-dev: quelt-decode
 # reads pcap and pcapng; xvfb, openbox: GUI tests on a real X server with a window manager;
 # tshark: a test checks that Wireshark's dissector reads the recordings; desktop-file-utils,
 # appstream: a test validates the installed desktop entry and metainfo; go-md2man: the man
-# pages from their Markdown.
+# pages from their Markdown; qt6-tools-dev, qt6-l10n-tools: the English translation (lupdate,
+# lrelease and their CMake functions).
 
 install_missing() {
     local missing=() pkg

@@ -21,6 +21,8 @@ int Count(const std::vector<std::string>& args, std::size_t& i, int nMax, std::s
     return 0;
 }
 
+bool IsLanguage(const std::string& language) { return language == "zh" || language == "en"; }
+
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args)
@@ -56,6 +58,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
                 cl.bUtcTime = convention == "utc";
             else
                 cl.Error = "option --time needs month or utc";
+        } else if (arg == "--lang") {
+            const std::string language = i + 1 < args.size() ? args[++i] : "";
+            if (IsLanguage(language))
+                cl.Language = language;
+            else
+                cl.Error = "option --lang needs zh or en";
         } else if (arg == "--record-max-mb") {
             cl.nRecordMaxMb = Count(args, i, 1'000'000, cl.Error);
         } else if (arg == "--record-files") {
@@ -82,12 +90,24 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
     return cl;
 }
 
+std::string ChosenLanguage(const CommandLine& cl, const char* pszEnvironment, std::string& warning)
+{
+    if (!cl.Language.empty())
+        return cl.Language;
+    const std::string fromEnvironment = pszEnvironment != nullptr ? pszEnvironment : "";
+    if (IsLanguage(fromEnvironment))
+        return fromEnvironment;
+    if (!fromEnvironment.empty())
+        warning = "QUELT_LANG=" + fromEnvironment + " is not zh or en; the interface stays Chinese";
+    return "zh";
+}
+
 const char* CommandLineUsage()
 {
     return "Usage: quelt [--com1 DEVICE] [--com2 DEVICE] [--auto] [--time month|utc]\n"
            "             [--record FILE [--record-max-mb N [--record-files K]]]\n"
-           "             [--alarm-log FILE] [--verbose]\n"
-           "       quelt --demo [--tcp] [--time month|utc] [--record FILE ...] [--verbose]\n"
+           "             [--alarm-log FILE] [--lang zh|en] [--verbose]\n"
+           "       quelt --demo [--tcp] [--time month|utc] [--record FILE ...] [--lang zh|en] [--verbose]\n"
            "DNP3 master station and protocol analyser for one RTU on a serial line or TCP.\n"
            "\n"
            "  --com1 DEVICE       serial device behind COM1 (default /dev/ttyS0)\n"
@@ -106,6 +126,8 @@ const char* CommandLineUsage()
            "  --alarm-log FILE    append every alarm and event line, with its date and time, to\n"
            "                      FILE (default: a file per day, alarms-YYYY-MM-DD.log, in\n"
            "                      ~/.local/share/Quelt/Quelt/alarms)\n"
+           "  --lang zh|en        the interface's language: Chinese (default) or English (also\n"
+           "                      QUELT_LANG=en); capture files stay GBK either way\n"
            "  --verbose           per-frame debug traces on stderr (also QUELT_VERBOSE=1)\n"
            "  --version           print the version and exit\n"
            "  -h, --help          show this help and exit\n"

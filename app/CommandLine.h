@@ -16,12 +16,16 @@ struct CommandLine {
     std::string Devices[2];  // empty: the default device of that port
     std::string RecordPath;  // empty: no recording from the start
     std::string AlarmLog;    // empty: the alarm history goes to a file per day in the data folder
+    std::string Language;    // "zh" or "en"; empty: QUELT_LANG decides, else Chinese
     int nRecordMaxMb = 0;    // > 0: a ring of files of this size
     int nRecordFiles = 0;    // > 0: keep only this many
     std::string Error;       // one line; set when the arguments are unusable
 };
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
+// The interface's language: --lang, else QUELT_LANG (pszEnvironment, may be null), else "zh".
+// A QUELT_LANG that names no language we have is left aside with a warning.
+std::string ChosenLanguage(const CommandLine& cl, const char* pszEnvironment, std::string& warning);
 const char* CommandLineUsage();
 // "quelt 0.1" and a line saying what it is.
 std::string VersionText();

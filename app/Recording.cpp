@@ -4,8 +4,11 @@
 #include "channel/PortMap.h"
 #include "channel/TcpEndpoint.h"
 #include "core/AlarmLog.h"
+#include "core/Translate.h"
 #include "record/LineTap.h"
 #include "record/Recorder.h"
+
+using lang::translate;
 
 namespace {
 
@@ -40,9 +43,10 @@ const RecordingRequest& StartupRecording() { return g_StartupRecording; }
 void StartLineTap()
 {
     g_Tap.OnFirstLoss([](std::uint64_t nLost) {
-        AddAlarm("报文监听队列已满, 丢失 " + std::to_string(nLost) + " 字节 (记录中已注明)");
+        AddAlarm(lang::Fill(translate("Recording", "报文监听队列已满, 丢失 %1 字节 (记录中已注明)"), nLost));
     });
-    g_Recorder.OnError([](const std::string& reason) { AddAlarm("报文记录已停止: " + reason); });
+    g_Recorder.OnError(
+        [](const std::string& reason) { AddAlarm(lang::Fill(translate("Recording", "报文记录已停止: %1"), reason)); });
     g_Tap.Start();
     InstallLineTap(&g_Tap);
 }

@@ -5,10 +5,13 @@
 #include "app/Channels.h"
 #include "app/Recording.h"
 #include "commands/CommandQueue.h"
+#include "core/AlarmLog.h"
 #include "core/Config.h"
 #include "core/Notify.h"
-#include "core/AlarmLog.h"
+#include "core/Translate.h"
 #include "response/FrameHandler.h"
+
+using lang::translate;
 
 namespace {
 
@@ -32,8 +35,8 @@ void InitialiseRunState()
     if (!StartupRecording().Path.empty()) {
         std::string reason;
         if (!StartRecording(StartupRecording(), reason)) {
-            ShowMessageBox("无法开始记录\n" + reason);
-            AddAlarm("无法开始记录: " + reason);
+            ShowMessageBox(lang::Fill(translate("Recording", "无法开始记录\n%1"), reason));
+            AddAlarm(lang::Fill(translate("Recording", "无法开始记录: %1"), reason));
         }
     }
     CreateChannels();

@@ -17,6 +17,7 @@
 
 #include "core/Clock.h"
 #include "core/EngineEvents.h"
+#include "core/Translate.h"
 
 // Written once by the resolving thread; read only after IsDone, which orders the reads
 // after its writes.
@@ -51,9 +52,10 @@ struct CTcpLine::Resolution {
         std::lock_guard lock(mx);
         Addresses = std::move(addresses);
         if (nResult != 0)
-            Error = std::string("无法解析主机名 ") + endpoint.Host + " (" + ::gai_strerror(nResult) + ")";
+            Error = lang::Fill(lang::translate("TcpLine", "无法解析主机名 %1 (%2)"), endpoint.Host,
+                               ::gai_strerror(nResult));
         else if (Addresses.empty())
-            Error = "主机名 " + endpoint.Host + " 没有地址";
+            Error = lang::Fill(lang::translate("TcpLine", "主机名 %1 没有地址"), endpoint.Host);
         bDone = true;
     }
 };
@@ -195,7 +197,7 @@ void CTcpLine::CheckConnect(std::int64_t nNowMs)
         else
             Failed(std::strerror(nError));
     } else if (nNowMs >= m_nDeadlineMs) {
-        Failed("连接超时 (" + std::to_string(kConnectTimeoutMs / 1000) + " 秒)");
+        Failed(lang::Fill(lang::translate("TcpLine", "连接超时 (%1 秒)"), kConnectTimeoutMs / 1000));
     }
 }
 
@@ -252,7 +254,7 @@ int CTcpLine::Read(std::uint8_t* pBuffer, int nMax)
     if (n > 0)
         return static_cast<int>(n);
     if (n == 0)
-        Lost("对方关闭了连接");
+        Lost(lang::translate("TcpLine", "对方关闭了连接"));
     else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
         Lost(std::strerror(errno));
     return 0;
@@ -265,7 +267,7 @@ bool CTcpLine::Write(const std::uint8_t* pData, int nCount, int /*nTimeoutMs*/, 
         return false;
     m_Unsent.insert(m_Unsent.end(), pData, pData + std::max(nCount, 0));
     if (m_Unsent.size() > kMaxUnsent) {
-        Lost("发送缓冲区已满 (对方不再接收)");
+        Lost(lang::translate("TcpLine", "发送缓冲区已满 (对方不再接收)"));
         return false;
     }
     nWritten = nCount;

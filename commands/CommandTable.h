@@ -12,7 +12,7 @@ enum class CommandKind {
 
 struct MenuCommand {
     int nId;
-    const char* pszText;  // menu text; the dialog caption is "人工命令－" + text
+    const char* pszText;  // menu text, in Chinese; the dialog caption is "人工命令－" + text
     std::uint8_t byFunc;
     std::uint8_t byGroup;
     std::uint8_t byVar;
@@ -24,4 +24,6 @@ extern const MenuCommand kMenuCommands[kMenuCommandCount];
 
 // The command with this menu id, or nullptr.
 const MenuCommand* FindMenuCommand(int nId);
+// The menu text in the chosen language.
+const char* CommandText(const MenuCommand& command);
 std::string CommandCaption(const MenuCommand& command);

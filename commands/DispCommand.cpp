@@ -19,20 +19,21 @@ const IntegerField kRunTimesField{1012, 0, 1024};
 }  // namespace
 
 CDispCommand::CDispCommand(QWidget* pParent)
-    : QDialog(pParent), m_listCmd(WithId(new QListWidget(this), 1007)),
+    : QDialog(pParent),
+      m_listCmd(WithId(new QListWidget(this), 1007)),
       m_pRunTimes(WithId(new QLineEdit(this), kRunTimesField.nControlId)),
-      m_pDelete(WithId(new QPushButton(QStringLiteral("删除命令"), this), 1009)),
-      m_pDeleteAll(WithId(new QPushButton(QStringLiteral("全部删除"), this), 1010))
+      m_pDelete(WithId(new QPushButton(tr("删除命令"), this), 1009)),
+      m_pDeleteAll(WithId(new QPushButton(tr("全部删除"), this), 1010))
 {
     setObjectName(QString::number(IDD));
-    setWindowTitle(QStringLiteral("发送命令列表"));
+    setWindowTitle(tr("发送命令列表"));
     m_listCmd->setSelectionMode(QAbstractItemView::SingleSelection);
     m_listCmd->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_listCmd->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_listCmd->setMinimumSize(260, 280);
     m_pRunTimes->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_pRunTimes));
-    auto* pOk = WithId(new QPushButton(QStringLiteral("发送命令"), this), IDOK);
-    auto* pCancel = WithId(new QPushButton(QStringLiteral("取消"), this), IDCANCEL);
+    auto* pOk = WithId(new QPushButton(tr("发送命令"), this), IDOK);
+    auto* pCancel = WithId(new QPushButton(tr("取消"), this), IDCANCEL);
     pOk->setDefault(true);
     connect(pOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(pCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -46,7 +47,7 @@ CDispCommand::CDispCommand(QWidget* pParent)
     auto* pLayout = new QGridLayout(this);
     pLayout->addWidget(m_listCmd, 0, 0, 1, 2);
     pLayout->addLayout(pButtons, 0, 2);
-    pLayout->addWidget(new QLabel(QStringLiteral("运行次数[0为循环执行]"), this), 1, 0);
+    pLayout->addWidget(new QLabel(tr("运行次数[0为循环执行]"), this), 1, 0);
     pLayout->addWidget(m_pRunTimes, 1, 1);
 }
 

@@ -32,32 +32,35 @@ QLineEdit* NumberEdit(QWidget* pParent, int nId)
 }  // namespace
 
 CQueltCmd::CQueltCmd(QWidget* pParent)
-    : QDialog(pParent), m_pPoint(NumberEdit(this, kPointField.nControlId)),
-      m_pRunTimes(NumberEdit(this, kRunTimesField.nControlId)), m_pQueueMode(new QButtonGroup(this)),
-      m_pCloseTrip(WithId(new QComboBox(this), 1016)), m_pRelayMs(NumberEdit(this, kRelayField.nControlId)),
-      m_pAutoModeNote(new QLabel(QStringLiteral("当前为自动问答模式, 命令将在切换到人工询问后执行"), this))
+    : QDialog(pParent),
+      m_pPoint(NumberEdit(this, kPointField.nControlId)),
+      m_pRunTimes(NumberEdit(this, kRunTimesField.nControlId)),
+      m_pQueueMode(new QButtonGroup(this)),
+      m_pCloseTrip(WithId(new QComboBox(this), 1016)),
+      m_pRelayMs(NumberEdit(this, kRelayField.nControlId)),
+      m_pAutoModeNote(new QLabel(tr("当前为自动问答模式, 命令将在切换到人工询问后执行"), this))
 {
     setObjectName(QString::number(IDD));
-    setWindowTitle(QStringLiteral("人工命令"));
+    setWindowTitle(tr("人工命令"));
 
     auto* pModes = new QGroupBox(this);
     auto* pModeColumn = new QVBoxLayout(pModes);
-    const char* const modes[2] = {"清除队列中其它命令，仅执行本命令", "将本命令增加到查询队列中"};
+    const QString modes[2] = {tr("清除队列中其它命令，仅执行本命令"), tr("将本命令增加到查询队列中")};
     for (int i = 0; i < 2; ++i) {
-        auto* pRadio = WithId(new QRadioButton(QString::fromUtf8(modes[i]), pModes), 1013 + i);
+        auto* pRadio = WithId(new QRadioButton(modes[i], pModes), 1013 + i);
         m_pQueueMode->addButton(pRadio, i);
         pModeColumn->addWidget(pRadio);
     }
-    m_pCloseTrip->addItems({QStringLiteral("合"), QStringLiteral("分")});
+    m_pCloseTrip->addItems({tr("合"), tr("分")});
 
     auto* pFields = new QGridLayout;
-    pFields->addWidget(new QLabel(QStringLiteral("遥控对象"), this), 0, 0);
+    pFields->addWidget(new QLabel(tr("遥控对象"), this), 0, 0);
     pFields->addWidget(m_pPoint, 0, 1);
-    pFields->addWidget(new QLabel(QStringLiteral("遥控性质"), this), 0, 2);
+    pFields->addWidget(new QLabel(tr("遥控性质"), this), 0, 2);
     pFields->addWidget(m_pCloseTrip, 0, 3);
-    pFields->addWidget(new QLabel(QStringLiteral("遥控继电器触点吸合时间"), this), 1, 0, 1, 3);
+    pFields->addWidget(new QLabel(tr("遥控继电器触点吸合时间"), this), 1, 0, 1, 3);
     pFields->addWidget(m_pRelayMs, 1, 3);
-    pFields->addWidget(new QLabel(QStringLiteral("运行次数[0为循环执行]"), this), 2, 0, 1, 3);
+    pFields->addWidget(new QLabel(tr("运行次数[0为循环执行]"), this), 2, 0, 1, 3);
     pFields->addWidget(m_pRunTimes, 2, 3);
 
     auto* pLayout = new QVBoxLayout(this);
@@ -66,7 +69,7 @@ CQueltCmd::CQueltCmd(QWidget* pParent)
     m_pAutoModeNote->setObjectName(QStringLiteral("AutoModeNote"));
     m_pAutoModeNote->setWordWrap(true);
     pLayout->addWidget(m_pAutoModeNote);
-    pLayout->addLayout(ConfirmCancelButtons(this, QStringLiteral("确认"), QStringLiteral("取消")));
+    pLayout->addLayout(ConfirmCancelButtons(this, tr("确认"), tr("取消")));
 }
 
 ManualChoice CQueltCmd::Choice() const

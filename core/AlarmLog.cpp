@@ -1,6 +1,7 @@
 #include "core/AlarmLog.h"
 
 #include "core/Clock.h"
+#include "core/Translate.h"
 
 CAlarmLog g_AlarmLog;
 
@@ -13,7 +14,9 @@ int AddAlarm(std::string text)
 void CAlarmLog::KeepHistory(std::string path, CAlarmHistory::Where where)
 {
     // A history that cannot be written says so once, in the window (and not in itself).
-    m_History.Start(std::move(path), where, [](const std::string& why) { AddAlarm("告警记录已停止: " + why); });
+    m_History.Start(std::move(path), where, [](const std::string& why) {
+        AddAlarm(lang::Fill(lang::translate("AlarmLog", "告警记录已停止: %1"), why));
+    });
 }
 
 void CAlarmLog::Add(std::string text)

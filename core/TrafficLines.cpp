@@ -1,9 +1,9 @@
 #include "core/TrafficLines.h"
 
-#include <cstdio>
 #include <mutex>
 
 #include "core/Locks.h"
+#include "core/Translate.h"
 
 std::atomic<int> g_nWindowMask{SHOW_SEND | SHOW_RECV | SHOW_RESULT};
 CTrafficLineList g_SendLines;
@@ -24,11 +24,8 @@ void CTrafficLineList::Push(std::string item)
 std::string CTrafficLineList::TakeAll()
 {
     std::string text;
-    if (m_nDropped != 0) {
-        char note[64];
-        std::snprintf(note, sizeof note, "\r\n[显示滞后，丢弃了 %zu 项]\r\n", m_nDropped);
-        text = note;
-    }
+    if (m_nDropped != 0)
+        text = "\r\n" + lang::Fill(lang::translate("TrafficLines", "[显示滞后，丢弃了 %1 项]"), m_nDropped) + "\r\n";
     text.reserve(text.size() + m_nBytes);
     for (const std::string& item : m_Items)
         text += item;

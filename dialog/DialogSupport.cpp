@@ -41,8 +41,8 @@ bool ConfirmControls(QLineEdit* pRunTimes, const QString& question)
 {
     QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), question, QMessageBox::NoButton,
                     pRunTimes->window());
-    QPushButton* pYes = box.addButton(QStringLiteral("是"), QMessageBox::YesRole);
-    QPushButton* pNo = box.addButton(QStringLiteral("否"), QMessageBox::NoRole);
+    QPushButton* pYes = box.addButton(QCoreApplication::translate("DialogSupport", "是"), QMessageBox::YesRole);
+    QPushButton* pNo = box.addButton(QCoreApplication::translate("DialogSupport", "否"), QMessageBox::NoRole);
     box.setDefaultButton(pNo);  // Enter must not start a breaker cycling
     box.setEscapeButton(pNo);
     box.exec();

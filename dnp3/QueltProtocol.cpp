@@ -7,6 +7,7 @@
 
 #include "core/Clock.h"
 #include "core/EngineStatus.h"
+#include "core/Translate.h"
 
 CQueltProtocol::CQueltProtocol(int nPort)
     : m_Port(nPort), m_Procedure(m_Transport, m_Link, *this, m_Settings, MonotonicMs())
@@ -81,7 +82,7 @@ void CQueltProtocol::KeepAliveStep()
     if (!m_bKeepAliveSent)
         m_bKeepAliveSent = m_Link.RequestLinkStatus();
     if (nSilentMs >= nPeriodMs + CLinkLayer::kAnswerTimeout * 1000LL)
-        m_Port.Line().Drop("保活无应答, " + std::to_string(nSilentMs / 1000) + " 秒未收到数据");
+        m_Port.Line().Drop(lang::Fill(lang::translate("Engine", "保活无应答, %1 秒未收到数据"), nSilentMs / 1000));
 }
 
 void CQueltProtocol::PublishStatus() const

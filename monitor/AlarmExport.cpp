@@ -5,7 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/Translate.h"
 #include "decode/Format.h"
+
+using lang::translate;
 
 namespace {
 
@@ -57,7 +60,7 @@ AlarmExportResult ExportAlarmHistory(const std::vector<std::string>& files, cons
     AlarmExportResult result;
     for (const std::string& file : files)
         if (SameFile(file, outPath)) {
-            result.Error = outPath + ": 这是告警记录本身";
+            result.Error = outPath + ": " + translate("AlarmExport", "这是告警记录本身");
             return result;
         }
     std::ofstream out(outPath, std::ios::binary | std::ios::trunc);
@@ -115,9 +118,10 @@ AlarmExportResult ExportAlarmHistory(const std::vector<std::string>& files, cons
 
 std::string AlarmExportNote(const AlarmExportResult& result, const std::string& outPath)
 {
-    std::string note = "已导出 " + std::to_string(result.nLines) + " 条告警: " + outPath;
+    std::string note = lang::Fill(translate("AlarmExport", "已导出 %1 条告警: %2"), result.nLines, outPath);
     if (result.nUnreadable > 0)
-        note += "（" + std::to_string(result.nUnreadable) + " 行没有时间" +
-                (result.bUnreadableLeftOut ? ", 未导出）" : "）");
+        note += lang::Fill(result.bUnreadableLeftOut ? translate("AlarmExport", "（%1 行没有时间, 未导出）")
+                                                     : translate("AlarmExport", "（%1 行没有时间）"),
+                           result.nUnreadable);
     return note;
 }

@@ -6,12 +6,11 @@
 
 #include "core/Clock.h"
 
-CAlarmMessage::CAlarmMessage()
-    : CMonitorWindow(IDD, QStringLiteral("告警信息"), kCaptionOnly), m_AlarmList(new QTreeWidget(this))
+CAlarmMessage::CAlarmMessage() : CMonitorWindow(IDD, tr("告警信息"), kCaptionOnly), m_AlarmList(new QTreeWidget(this))
 {
     m_AlarmList->setObjectName(QStringLiteral("1009"));
     m_AlarmList->setColumnCount(2);
-    m_AlarmList->setHeaderLabels({QStringLiteral("时间"), QStringLiteral("告警")});
+    m_AlarmList->setHeaderLabels({tr("时间"), tr("告警")});
     // Four lines fit the window's 96 pixels only without a header; the times speak for
     // themselves.
     m_AlarmList->setHeaderHidden(true);

@@ -1,10 +1,13 @@
 #include "monitor/AnalysedFrames.h"
 
 #include "core/Config.h"
-#include "proto/ChineseNames.h"
+#include "core/Translate.h"
+#include "monitor/OperatorNames.h"
 
 using qdec::Direction;
 using qdec::RecordKind;
+
+using lang::translate;
 
 namespace {
 
@@ -34,7 +37,7 @@ std::string ForeignAddresses(const qdec::FrameDescription& d)
     const int nRtu = g_nRtuAddress.load(std::memory_order_relaxed) & 0xFFFF;
     if ((h.nSrc == nMaster && h.nDest == nRtu) || (h.nSrc == nRtu && h.nDest == nMaster))
         return {};
-    return "  非本站 源 " + std::to_string(h.nSrc) + " → 目的 " + std::to_string(h.nDest);
+    return "  " + lang::Fill(translate("AnalysedFrames", "非本站 源 %1 → 目的 %2"), h.nSrc, h.nDest);
 }
 
 // Times read as the operator set the RTU's clock to count.
@@ -49,46 +52,45 @@ std::int64_t EndUs(const qdec::LineRecord& r) { return r.tMonoEndUs != 0 ? r.tMo
 
 }  // namespace
 
-std::string ChineseSummary(const qdec::FrameDescription& d)
+std::string OperatorSummary(const qdec::FrameDescription& d)
 {
     const qdec::LineRecord& r = d.Record;
-    const std::string n = std::to_string(r.Octets.size());
     switch (r.kind) {
     case RecordKind::Noise:
-        return "噪声 " + n + " 字节";
+        return lang::Fill(translate("AnalysedFrames", "噪声 %1 字节"), r.Octets.size());
     case RecordKind::Lost:
-        return "监听丢失 " + std::to_string(r.nLost) + " 字节";
+        return lang::Fill(translate("AnalysedFrames", "监听丢失 %1 字节"), r.nLost);
     case RecordKind::Gap:
-        return "缺少 " + std::to_string(r.nLost) + " 字节";
+        return lang::Fill(translate("AnalysedFrames", "缺少 %1 字节"), r.nLost);
     case RecordKind::Truncated:
-        return "截断 " + n + " 字节";
+        return lang::Fill(translate("AnalysedFrames", "截断 %1 字节"), r.Octets.size());
     case RecordKind::Frame:
         break;
     }
     const qdec::LinkHeader& h = d.Link.header;
     std::string text;
     if (d.App.bPresent) {
-        text = ChineseName(qdec::AppFunctionName(d.App.nFunction));
-        const std::string objects = ChineseObjects(d.App.ObjectSummary);
+        text = OperatorName(qdec::AppFunctionName(d.App.nFunction));
+        const std::string objects = ObjectsText(d.App.ObjectSummary);
         const bool bResponse = d.App.nFunction >= 0x81;
         const bool bObjectsFirst = !bResponse && !objects.empty();
         if (bObjectsFirst)
             text += " " + objects;
         text += (bObjectsFirst ? "  seq " : " seq ") + std::to_string(d.App.nSeq);
         if (d.App.bHasIin && d.App.wIin != 0)
-            text += "  IIN " + ChineseIinText(d.App.wIin);
+            text += "  IIN " + IinNamesText(d.App.wIin);
         if (bResponse && !objects.empty())
             text += "  " + objects;
         if (!d.App.Fault.empty())
-            text += "  (对象错)";
+            text += std::string("  ") + translate("AnalysedFrames", "(对象错)");
         return text;
     }
-    text = std::string("链路 ") + ChineseName(qdec::LinkFunctionName(h.bPrm, h.nFunction)) + " " + std::to_string(h.nSrc) +
-           "→" + std::to_string(h.nDest);
+    text = lang::Fill(translate("AnalysedFrames", "链路 %1 %2→%3"),
+                      OperatorName(qdec::LinkFunctionName(h.bPrm, h.nFunction)), h.nSrc, h.nDest);
     if (d.CrcText != "ok")
-        text += "  CRC错";
+        text += std::string("  ") + translate("AnalysedFrames", "CRC错");
     else if (d.Transport.bPresent && !d.bFragment)
-        text += "  分段 seq " + std::to_string(d.Transport.nSeq);
+        text += "  " + lang::Fill(translate("AnalysedFrames", "分段 seq %1"), d.Transport.nSeq);
     return text;
 }
 
@@ -177,7 +179,7 @@ AnalysedFrame CFrameAnalyser::Analyse(qdec::LineRecord record)
     f.dIntervalMs = d.dDeltaMs;
     f.bFault = d.bFault;
     f.bFragmentStart = !d.Transport.bPresent || d.Transport.bFir;
-    f.Summary = ChineseSummary(d) + ForeignAddresses(d);
+    f.Summary = OperatorSummary(d) + ForeignAddresses(d);
     f.FrameSummary = d.Summary;
     f.CrcText = d.CrcText;
     Pair(d, f);

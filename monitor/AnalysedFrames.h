@@ -61,7 +61,7 @@ std::string CsvOfFrames(const std::deque<AnalysedFrame>& frames, const std::vect
 
 // The Chinese one-line summary: "读 类1 类2 类3  seq 5", "响应 seq 5  IIN 需要对时  2.2×3",
 // "链路 复位 3246→54", "噪声 5 字节".
-std::string ChineseSummary(const qdec::FrameDescription& d);
+std::string OperatorSummary(const qdec::FrameDescription& d);
 
 class CAnalysedFrames : public ITapSink {
 public:

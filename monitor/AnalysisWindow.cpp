@@ -40,10 +40,13 @@ constexpr int kItemRole = Qt::UserRole + 1;  // the item's index in the descript
 }  // namespace
 
 CAnalysisWindow::CAnalysisWindow()
-    : CMonitorWindow(IDD, QStringLiteral("报文分析窗口"), kCaptionOnly | Qt::WindowMinMaxButtonsHint),
-      m_pModel(new CFrameTableModel(m_Store, this)), m_pMain(new QSplitter(Qt::Vertical, this)),
-      m_pLower(new QSplitter(Qt::Horizontal, m_pMain)), m_pTable(new QTableView(m_pMain)),
-      m_pDetail(new QTreeWidget(m_pLower)), m_pHex(new QPlainTextEdit(m_pLower))
+    : CMonitorWindow(IDD, tr("报文分析窗口"), kCaptionOnly | Qt::WindowMinMaxButtonsHint),
+      m_pModel(new CFrameTableModel(m_Store, this)),
+      m_pMain(new QSplitter(Qt::Vertical, this)),
+      m_pLower(new QSplitter(Qt::Horizontal, m_pMain)),
+      m_pTable(new QTableView(m_pMain)),
+      m_pDetail(new QTreeWidget(m_pLower)),
+      m_pHex(new QPlainTextEdit(m_pLower))
 {
     auto* pLayout = new QVBoxLayout(this);
     pLayout->setContentsMargins(2, 2, 2, 2);
@@ -58,7 +61,7 @@ CAnalysisWindow::CAnalysisWindow()
     pNoteRow->setContentsMargins(0, 0, 0, 0);
     m_pFilterText = new QLabel(m_pFilterNote);
     m_pFilterText->setStyleSheet(QStringLiteral("color: #B00000"));
-    auto* pClear = new QPushButton(QStringLiteral("清除筛选"), m_pFilterNote);
+    auto* pClear = new QPushButton(tr("清除筛选"), m_pFilterNote);
     pClear->setObjectName(QString::number(ID_CLEAR_FILTER));
     pClear->setAutoDefault(false);
     connect(pClear, &QPushButton::clicked, this, [this] { ClearFilter(); });
@@ -90,7 +93,7 @@ CAnalysisWindow::CAnalysisWindow()
     connect(m_pTable->horizontalHeader(), &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         QMenu menu(this);
         for (int c = 0; c < kFrameColumns; ++c) {
-            QAction* pAction = menu.addAction(QString::fromUtf8(kFrameColumnTitles[c]));
+            QAction* pAction = menu.addAction(QString::fromUtf8(FrameColumnTitle(c)));
             pAction->setCheckable(true);
             pAction->setChecked(!m_pTable->isColumnHidden(c));
             connect(pAction, &QAction::toggled, this, [this, c](bool bOn) { m_pTable->setColumnHidden(c, !bOn); });
@@ -137,44 +140,44 @@ void CAnalysisWindow::BuildFilterBar(QWidget* pBar)
     pRow->setContentsMargins(0, 0, 0, 0);
     m_pPort = new QComboBox(pBar);
     m_pPort->setObjectName(QString::number(ID_PORT));
-    m_pPort->addItems({QStringLiteral("全部端口"), QStringLiteral("COM1"), QStringLiteral("COM2")});
+    m_pPort->addItems({tr("全部端口"), QStringLiteral("COM1"), QStringLiteral("COM2")});
     m_pDirection = new QComboBox(pBar);
     m_pDirection->setObjectName(QString::number(ID_DIRECTION));
-    m_pDirection->addItems({QStringLiteral("全部方向"), QStringLiteral("发送"), QStringLiteral("接收")});
-    m_pFaults = new QCheckBox(QStringLiteral("只看错误"), pBar);
+    m_pDirection->addItems({tr("全部方向"), tr("发送"), tr("接收")});
+    m_pFaults = new QCheckBox(tr("只看错误"), pBar);
     m_pFaults->setObjectName(QString::number(ID_FAULTS));
     m_pSearch = new QLineEdit(pBar);
     m_pSearch->setObjectName(QString::number(ID_SEARCH));
-    m_pSearch->setPlaceholderText(QStringLiteral("查找功能或对象, 如 32.2, SELECT, 读"));
+    m_pSearch->setPlaceholderText(tr("查找功能或对象, 如 32.2, SELECT, 读"));
     m_pSearch->setMinimumWidth(m_pSearch->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 12);
     m_pSearch->setClearButtonEnabled(true);
     m_pStatus = new QLabel(this);
     m_pStatus->setObjectName(QString::number(ID_STATUS));
-    m_pAll = new QCheckBox(QStringLiteral("导出全部"), pBar);
+    m_pAll = new QCheckBox(tr("导出全部"), pBar);
     m_pAll->setObjectName(QString::number(ID_EXPORT_ALL));
-    m_pAll->setToolTip(QStringLiteral("不选: 只导出列表中显示的帧"));
+    m_pAll->setToolTip(tr("不选: 只导出列表中显示的帧"));
     for (QWidget* pWidget : {static_cast<QWidget*>(m_pPort), static_cast<QWidget*>(m_pDirection),
                              static_cast<QWidget*>(m_pFaults)})
         pRow->addWidget(pWidget);
     pRow->addWidget(m_pSearch, 1);
-    m_pFollow = new QPushButton(QStringLiteral("跟随最新"), pBar);
+    m_pFollow = new QPushButton(tr("跟随最新"), pBar);
     m_pFollow->setObjectName(QString::number(ID_FOLLOW));
     m_pFollow->setCheckable(true);
     m_pFollow->setChecked(true);
     m_pFollow->setAutoDefault(false);
-    m_pFollow->setToolTip(QStringLiteral("列表跟随最新的帧 (End)"));
+    m_pFollow->setToolTip(tr("列表跟随最新的帧 (End)"));
     connect(m_pFollow, &QPushButton::clicked, this, [this](bool bOn) { Follow(bOn); });
     pRow->addWidget(m_pFollow);
     pRow->addWidget(m_pAll);
     const struct {
         int nId;
-        const char* pszText;
+        QString text;
         ExportKind kind;
-    } exports[] = {{ID_EXPORT_CSV, "导出CSV...", EXPORT_CSV},
-                   {ID_EXPORT_TEXT, "导出文本...", EXPORT_TEXT},
-                   {ID_EXPORT_PCAPNG, "导出pcapng...", EXPORT_PCAPNG}};
+    } exports[] = {{ID_EXPORT_CSV, tr("导出CSV..."), EXPORT_CSV},
+                   {ID_EXPORT_TEXT, tr("导出文本..."), EXPORT_TEXT},
+                   {ID_EXPORT_PCAPNG, tr("导出pcapng..."), EXPORT_PCAPNG}};
     for (const auto& e : exports) {
-        auto* pButton = new QPushButton(QString::fromUtf8(e.pszText), pBar);
+        auto* pButton = new QPushButton(e.text, pBar);
         pButton->setObjectName(QString::number(e.nId));
         pButton->setAutoDefault(false);
         connect(pButton, &QPushButton::clicked, this, [this, kind = e.kind] { OnExport(kind); });
@@ -277,13 +280,14 @@ void CAnalysisWindow::UpdateStatus()
             parts << m_pFaults->text();
         if (!m_pSearch->text().trimmed().isEmpty())
             parts << m_pSearch->text().trimmed();
-        m_pFilterText->setText(QStringLiteral("筛选: %1 — 0 / %2 帧").arg(parts.join(QStringLiteral(", ")))
-                                   .arg(m_Store.Frames().size()));
+        m_pFilterText->setText(
+            tr("筛选: %1 — 0 / %2 帧").arg(parts.join(QStringLiteral(", "))).arg(m_Store.Frames().size()));
     }
     m_pFilterNote->setVisible(bAllHidden);
-    std::string text = "显示 " + std::to_string(m_pModel->rowCount()) + " / " + std::to_string(m_Store.Frames().size()) + " 帧";
+    QString shown = tr("显示 %1 / %2 帧").arg(m_pModel->rowCount()).arg(m_Store.Frames().size());
     if (m_Store.Dropped() > 0)
-        text += "  (最早的 " + std::to_string(m_Store.Dropped()) + " 帧已移除)";
+        shown += tr("  (最早的 %1 帧已移除)").arg(m_Store.Dropped());
+    std::string text = shown.toStdString();
     if (!m_ExportNote.empty())
         text += "    " + m_ExportNote;
     if (text != m_StatusText) {
@@ -305,9 +309,10 @@ void CAnalysisWindow::ShowFrame(int nRow)
     const std::size_t nAt = static_cast<std::size_t>(pFrame->nNumber - m_Store.Frames().front().nNumber);
     m_Shown = DescribeInFull(m_Store.Frames(), nAt);
     const qdec::FrameDescription& d = m_Shown;
-    auto* pTop = new QTreeWidgetItem(m_pDetail, {QStringLiteral("第 %1 帧  %2  %3").arg(pFrame->nNumber).arg(
-                                                    QString::fromStdString(qdec::PortText(d.Record)),
-                                                    QString::fromStdString(d.Summary))});
+    auto* pTop = new QTreeWidgetItem(
+        m_pDetail, {tr("第 %1 帧  %2  %3")
+                        .arg(pFrame->nNumber)
+                        .arg(QString::fromStdString(qdec::PortText(d.Record)), QString::fromStdString(d.Summary))});
     pTop->setData(0, kItemRole, -1);
     std::vector<QTreeWidgetItem*> parents = {pTop};
     const std::vector<std::string> lines = DetailLines(d);
@@ -397,7 +402,7 @@ void CAnalysisWindow::OnExport(ExportKind kind)
 {
     static const char* const kFilters[] = {"CSV (*.csv)", "Text (*.txt)", "pcapng (*.pcapng)"};
     static const char* const kSuffixes[] = {"csv", "txt", "pcapng"};
-    QFileDialog dialog(this, QStringLiteral("导出"));
+    QFileDialog dialog(this, tr("导出"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(QString::fromUtf8(kFilters[kind]));
     dialog.setDefaultSuffix(QString::fromUtf8(kSuffixes[kind]));
@@ -412,11 +417,11 @@ void CAnalysisWindow::ExportTo(ExportKind kind, const std::string& path)
     const bool bAll = m_pAll->isChecked();
     std::string reason;
     if (!Export(kind, path, bAll, reason)) {
-        ShowMessageBox("导出失败\n" + reason);
+        ShowMessageBox(tr("导出失败\n%1").arg(QString::fromStdString(reason)).toStdString());
         return;
     }
     const std::size_t nFrames = bAll ? m_Store.Frames().size() : static_cast<std::size_t>(m_pModel->rowCount());
-    m_ExportNote = "已导出 " + std::to_string(nFrames) + " 帧: " + path;
+    m_ExportNote = tr("已导出 %1 帧: %2").arg(nFrames).arg(QString::fromStdString(path)).toStdString();
     UpdateStatus();
 }
 

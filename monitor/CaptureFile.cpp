@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "core/Gbk.h"
+#include "core/Translate.h"
 
 namespace {
 
@@ -133,7 +134,7 @@ bool ReadCaptureFile(const std::string& path, std::string& utf8Text, std::string
     }
     struct stat st{};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        reason = path + ": 不是普通文件";
+        reason = path + ": " + lang::translate("CaptureFile", "不是普通文件");
         ::close(fd);
         return false;
     }

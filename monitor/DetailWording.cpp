@@ -2,9 +2,12 @@
 
 #include <cstdio>
 
+#include "core/Translate.h"
 #include "monitor/AnalysedFrames.h"
+#include "monitor/OperatorNames.h"
 #include "proto/AppNames.h"
-#include "proto/ChineseNames.h"
+
+using lang::translate;
 
 namespace {
 
@@ -15,23 +18,24 @@ std::string Labelled(const std::string& label, const std::string& text) { return
 std::string LayerLine(const qdec::FrameDescription& d, const std::string& text)
 {
     if (d.Record.kind != qdec::RecordKind::Frame && d.Record.kind != qdec::RecordKind::Truncated)
-        return Labelled(ChineseSummary(d), text);
+        return Labelled(OperatorSummary(d), text);
     if (StartsWith(text, "link")) {
         const qdec::LinkHeader& h = d.Link.header;
-        std::string label = "链路层";
+        std::string label = translate("DetailWording", "链路层");
         if (d.Link.nOctets >= 4)
-            label += std::string(" ") + ChineseName(qdec::LinkFunctionName(h.bPrm, h.nFunction));
+            label += std::string(" ") + OperatorName(qdec::LinkFunctionName(h.bPrm, h.nFunction));
         return Labelled(label, text);
     }
     if (StartsWith(text, "transport"))
-        return Labelled("传输层", text);
+        return Labelled(translate("DetailWording", "传输层"), text);
     if (StartsWith(text, "application") && d.App.bPresent) {
-        std::string label = std::string("应用层 ") + ChineseName(qdec::AppFunctionName(d.App.nFunction));
+        std::string label =
+            lang::Fill(translate("DetailWording", "应用层 %1"), OperatorName(qdec::AppFunctionName(d.App.nFunction)));
         if (d.App.bHasIin && d.App.wIin != 0)
-            label += "  " + ChineseIinText(d.App.wIin);
+            label += "  " + IinNamesText(d.App.wIin);
         return Labelled(label, text);
     }
-    return Labelled("说明", text);
+    return Labelled(translate("DetailWording", "说明"), text);
 }
 
 // "30.2 Analog Input ..." → 30, or -1 when the line is not an object header.
@@ -48,17 +52,17 @@ int ObjectGroup(const std::string& text)
 std::string NoteLine(const std::string& text)
 {
     if (StartsWith(text, "user data"))
-        return Labelled("用户数据", text);
+        return Labelled(translate("DetailWording", "用户数据"), text);
     if (StartsWith(text, "fragment of"))
-        return Labelled("分段重组", text);
+        return Labelled(translate("DetailWording", "分段重组"), text);
     const int nGroup = ObjectGroup(text);
     if (nGroup < 0)
-        return Labelled("说明", text);
-    std::string label = "对象";
+        return Labelled(translate("DetailWording", "说明"), text);
+    std::string label = translate("DetailWording", "对象");
     if (nGroup == 60)
-        label += " " + ChineseObjects(text.substr(0, text.find(' ')));
-    else if (*ChineseGroupName(nGroup) != '\0')
-        label += std::string(" ") + ChineseGroupName(nGroup);
+        label += " " + ObjectsText(text.substr(0, text.find(' ')));
+    else if (*GroupName(nGroup) != '\0')
+        label += std::string(" ") + GroupName(nGroup);
     return Labelled(label, text);
 }
 
@@ -67,8 +71,9 @@ std::string PointLine(const std::string& text)
 {
     const std::size_t nClose = text.find("] ");
     if (!StartsWith(text, "[") || nClose == std::string::npos)
-        return Labelled("说明", text);
-    return Labelled("点 " + text.substr(1, nClose - 1), text.substr(nClose + 2));
+        return Labelled(translate("DetailWording", "说明"), text);
+    return Labelled(lang::Fill(translate("DetailWording", "点 %1"), text.substr(1, nClose - 1)),
+                    text.substr(nClose + 2));
 }
 
 }  // namespace
@@ -81,7 +86,7 @@ std::vector<std::string> DetailLines(const qdec::FrameDescription& d)
         if (item.nDepth <= 1)
             lines.push_back(LayerLine(d, item.Text));
         else if (item.bFault)
-            lines.push_back(Labelled("错误", item.Text));
+            lines.push_back(Labelled(translate("DetailWording", "错误"), item.Text));
         else if (item.nDepth == 2)
             lines.push_back(NoteLine(item.Text));
         else

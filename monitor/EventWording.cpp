@@ -8,8 +8,11 @@
 #include "core/AlarmLog.h"
 #include "core/Locks.h"
 #include "core/TrafficLines.h"
+#include "core/Translate.h"
+#include "monitor/OperatorNames.h"
 #include "monitor/RequestText.h"
-#include "proto/ChineseNames.h"
+
+using lang::translate;
 
 namespace {
 
@@ -39,60 +42,68 @@ std::string ControlOutcomeText(const ev::ControlOutcome& o)
 {
     using Result = ev::ControlOutcome::Result;
     using Cancel = ev::ControlOutcome::Cancel;
-    const char* pszFailed = o.bSelect ? "遥控选点失败 !" : "遥控执行失败 !";
+    const char* pszFailed =
+        o.bSelect ? translate("EventWording", "遥控选点失败 !") : translate("EventWording", "遥控执行失败 !");
     switch (o.result) {
     case Result::SUCCEEDED:
-        return OutcomeLine(o.bSelect ? "遥控选点成功 !" : "遥控执行成功 !", o.Block);
+        return OutcomeLine(
+            o.bSelect ? translate("EventWording", "遥控选点成功 !") : translate("EventWording", "遥控执行成功 !"),
+            o.Block);
     case Result::FAILED_STATUS:
-        return OutcomeLine(pszFailed, o.Block, "状态=" + std::to_string(o.nStatus));
+        return OutcomeLine(pszFailed, o.Block, lang::Fill(translate("EventWording", "状态=%1"), o.nStatus));
     case Result::MISMATCH:
-        return OutcomeLine(pszFailed, o.Block, "返校不符");
+        return OutcomeLine(pszFailed, o.Block, translate("EventWording", "返校不符"));
     case Result::REFUSED_BY_IIN:
-        return OutcomeLine(pszFailed, o.Block, ChineseIinMeaning(o.nIinBit));
+        return OutcomeLine(pszFailed, o.Block, IinMeaning(o.nIinBit));
     case Result::TIMED_OUT:
-        return OutcomeLine(o.bSelect ? "遥控选点超时 !" : "遥控执行超时 !", o.Block);
+        return OutcomeLine(
+            o.bSelect ? translate("EventWording", "遥控选点超时 !") : translate("EventWording", "遥控执行超时 !"),
+            o.Block);
     case Result::OPERATE_CANCELLED:
         break;
     }
     switch (o.cancel) {
     case Cancel::SELECT_STATUS:
-        return OutcomeLine("遥控选点返校状态 " + std::to_string(o.nStatus) + ", 遥控执行已取消 !", o.Block);
+        return OutcomeLine(lang::Fill(translate("EventWording", "遥控选点返校状态 %1, 遥控执行已取消 !"), o.nStatus),
+                           o.Block);
     case Cancel::SELECT_REFUSED_BY_IIN:
-        return OutcomeLine("遥控选点被拒绝: " + ChineseIinMeaning(o.nIinBit) + ", 遥控执行已取消 !", o.Block);
+        return OutcomeLine(
+            lang::Fill(translate("EventWording", "遥控选点被拒绝: %1, 遥控执行已取消 !"), IinMeaning(o.nIinBit)),
+            o.Block);
     case Cancel::SELECT_MISMATCH:
-        return OutcomeLine("遥控选点返校不符, 遥控执行已取消 !", o.Block);
+        return OutcomeLine(translate("EventWording", "遥控选点返校不符, 遥控执行已取消 !"), o.Block);
     case Cancel::SELECT_LATE:
-        return OutcomeLine("遥控选点返校超时, 遥控执行已取消 !", o.Block);
+        return OutcomeLine(translate("EventWording", "遥控选点返校超时, 遥控执行已取消 !"), o.Block);
     case Cancel::SELECT_UNANSWERED:
         break;
     }
-    return OutcomeLine("遥控选点无返校, 遥控执行已取消 !", o.Block);
+    return OutcomeLine(translate("EventWording", "遥控选点无返校, 遥控执行已取消 !"), o.Block);
 }
 
 std::string DelayText(const ev::DelayMeasured& d)
 {
     if (!d.bDelayObject)
-        return "时延测量: 回答中没有时延对象(52.1/52.2), 单程时延按 0 ms 计";
-    const std::string rtu = "RTU处理 " + std::to_string(d.nTurnaroundMs) + " ms";
+        return translate("EventWording", "时延测量: 回答中没有时延对象(52.1/52.2), 单程时延按 0 ms 计");
     if (d.nRoundTripMs < 0)
-        return "时延测量: " + rtu + ", 往返时间未知, 单程时延按 0 ms 计";
-    return "时延测量: 往返 " + std::to_string(d.nRoundTripMs) + " ms, " + rtu + ", 单程时延 " +
-           std::to_string(d.nDelayMs) + " ms";
+        return lang::Fill(translate("EventWording", "时延测量: RTU处理 %1 ms, 往返时间未知, 单程时延按 0 ms 计"),
+                          d.nTurnaroundMs);
+    return lang::Fill(translate("EventWording", "时延测量: 往返 %1 ms, RTU处理 %2 ms, 单程时延 %3 ms"), d.nRoundTripMs,
+                      d.nTurnaroundMs, d.nDelayMs);
 }
 
 const char* ResponseDroppedText(ev::ResponseDropped::Why why)
 {
     switch (why) {
     case ev::ResponseDropped::Why::NO_FIR:
-        return "响应首段缺少FIR标志, 已丢弃 !";
+        return translate("EventWording", "响应首段缺少FIR标志, 已丢弃 !");
     case ev::ResponseDropped::Why::WRONG_SEQUENCE:
-        return "响应序号与请求不符, 已丢弃 !";
+        return translate("EventWording", "响应序号与请求不符, 已丢弃 !");
     case ev::ResponseDropped::Why::FIR_IN_CONTINUATION:
-        return "响应后续分段带FIR标志, 响应中止 !";
+        return translate("EventWording", "响应后续分段带FIR标志, 响应中止 !");
     case ev::ResponseDropped::Why::SEQUENCE_GAP:
         break;
     }
-    return "响应分段序号不连续, 响应中止 !";
+    return translate("EventWording", "响应分段序号不连续, 响应中止 !");
 }
 
 // The traffic items of an event; false when it is no traffic event.
@@ -146,8 +157,9 @@ std::string DescribeControlBlock(const std::vector<std::uint8_t>& objects)
         return {};
     const int nPoint = objects[5] | (objects[6] << 8);
     // The trip/close field of the control code: 01 close, 10 trip.
-    const char* pszAction = (objects[7] & 0xC0) == 0x80 ? "分" : "合";
-    return "点号=" + std::to_string(nPoint) + " " + pszAction;
+    return lang::Fill(
+        (objects[7] & 0xC0) == 0x80 ? translate("EventWording", "点号=%1 分") : translate("EventWording", "点号=%1 合"),
+        nPoint);
 }
 
 std::string AlarmText(const EngineEvent& event)
@@ -155,28 +167,40 @@ std::string AlarmText(const EngineEvent& event)
     return std::visit(
         Overloaded{
             [](const ev::PortNotOpened& e) -> std::string {
-                return "端口未打开: " + PortName(e.nPort) + " " + e.Device + " (" + e.Reason + ")";
+                return lang::Fill(translate("EventWording", "端口未打开: %1 %2 (%3)"), PortName(e.nPort), e.Device,
+                                  e.Reason);
             },
-            [](const ev::TcpConnected& e) -> std::string { return "TCP 连接已建立 " + e.Endpoint; },
+            [](const ev::TcpConnected& e) -> std::string {
+                return lang::Fill(translate("EventWording", "TCP 连接已建立 %1"), e.Endpoint);
+            },
             [](const ev::TcpConnectFailed& e) -> std::string {
-                return "TCP 连接失败: " + e.Reason + ", " + std::to_string(e.nRetrySeconds) + " 秒后重试";
+                return lang::Fill(translate("EventWording", "TCP 连接失败: %1, %2 秒后重试"), e.Reason,
+                                  e.nRetrySeconds);
             },
-            [](const ev::TcpLost& e) -> std::string { return "TCP 连接断开: " + e.Reason; },
+            [](const ev::TcpLost& e) -> std::string {
+                return lang::Fill(translate("EventWording", "TCP 连接断开: %1"), e.Reason);
+            },
             [](const ev::OtherStation& e) -> std::string {
-                return "非本站报文: 源 " + std::to_string(e.nSrc) + " → 目的 " + std::to_string(e.nDest);
+                return lang::Fill(translate("EventWording", "非本站报文: 源 %1 → 目的 %2"), e.nSrc, e.nDest);
             },
-            [](const ev::ReceiveOverflow&) -> std::string { return "接收数据过多, 已丢弃 !"; },
+            [](const ev::ReceiveOverflow&) -> std::string {
+                return translate("EventWording", "接收数据过多, 已丢弃 !");
+            },
             [](const ev::LinkFailed& e) -> std::string {
-                return e.bRefused ? "链路层通讯失败 ！ RTU否认(NACK), 重新复位链路" : "链路层通讯失败 ！";
+                return e.bRefused ? translate("EventWording", "链路层通讯失败 ！ RTU否认(NACK), 重新复位链路")
+                                  : translate("EventWording", "链路层通讯失败 ！");
             },
             [](const ev::RequestTooLong&) -> std::string { return "Application Request Message Len > 249 !"; },
-            [](const ev::SegmentsDropped&) -> std::string { return "未处理的响应分段过多, 最早的已丢弃 !"; },
+            [](const ev::SegmentsDropped&) -> std::string {
+                return translate("EventWording", "未处理的响应分段过多, 最早的已丢弃 !");
+            },
             [](const ev::ResponseDropped& e) -> std::string { return ResponseDroppedText(e.why); },
-            [](const ev::AppFailed&) -> std::string { return "应用层通信失败 !"; },
+            [](const ev::AppFailed&) -> std::string { return translate("EventWording", "应用层通信失败 !"); },
             [](const ev::DelayMeasured& e) { return DelayText(e); },
             [](const ev::Indication& e) {
-                return ChineseIinMeaning(e.nBit) + ": " +
-                       (e.Request.empty() ? std::string("主动上送") : ChineseRequestText(e.Request));
+                return IinMeaning(e.nBit) + ": " +
+                       (e.Request.empty() ? std::string(translate("EventWording", "主动上送"))
+                                          : RequestText(e.Request));
             },
             [](const ev::ControlOutcome& e) { return ControlOutcomeText(e); },
             [](const auto&) { return std::string(); },

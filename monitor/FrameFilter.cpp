@@ -1,3 +1,4 @@
+#include "core/Translate.h"
 #include "monitor/FrameFilter.h"
 
 #include <algorithm>
@@ -19,7 +20,15 @@ std::string Milliseconds(double dMs) { return dMs < 0 ? std::string() : std::to_
 
 }  // namespace
 
-const char* const kFrameColumnTitles[kFrameColumns] = {"时间", "间隔", "端口", "方向", "长度", "摘要", "校验", "响应时间"};
+const char* FrameColumnTitle(int nColumn)
+{
+    static const char* const kTitles[kFrameColumns] = {
+        QT_TRANSLATE_NOOP("CAnalysisWindow", "时间"), QT_TRANSLATE_NOOP("CAnalysisWindow", "间隔"),
+        QT_TRANSLATE_NOOP("CAnalysisWindow", "端口"), QT_TRANSLATE_NOOP("CAnalysisWindow", "方向"),
+        QT_TRANSLATE_NOOP("CAnalysisWindow", "长度"), QT_TRANSLATE_NOOP("CAnalysisWindow", "摘要"),
+        QT_TRANSLATE_NOOP("CAnalysisWindow", "校验"), QT_TRANSLATE_NOOP("CAnalysisWindow", "响应时间")};
+    return nColumn >= 0 && nColumn < kFrameColumns ? lang::translate("CAnalysisWindow", kTitles[nColumn]) : "";
+}
 
 bool FrameFilter::Matches(const AnalysedFrame& frame) const
 {
@@ -59,7 +68,8 @@ std::string FrameColumnText(const AnalysedFrame& frame, FrameColumn column)
     case COL_PORT:
         return qdec::PortText(r);
     case COL_DIRECTION:
-        return r.dir == qdec::Direction::Sent ? "发送" : "接收";
+        return r.dir == qdec::Direction::Sent ? lang::translate("CAnalysisWindow", "发送")
+                                              : lang::translate("CAnalysisWindow", "接收");
     case COL_LENGTH:
         return std::to_string(r.kind == qdec::RecordKind::Lost || r.kind == qdec::RecordKind::Gap ? r.nLost
                                                                                                     : r.Octets.size());
@@ -68,7 +78,7 @@ std::string FrameColumnText(const AnalysedFrame& frame, FrameColumn column)
     case COL_CRC:
         if (frame.CrcText == "-")
             return "-";
-        return frame.CrcText == "ok" ? "正确" : frame.CrcText;
+        return frame.CrcText == "ok" ? lang::translate("CAnalysisWindow", "正确") : frame.CrcText;
     case COL_RESPONSE:
         return Milliseconds(frame.dResponseMs);
     case kFrameColumns:

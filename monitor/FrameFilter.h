@@ -19,5 +19,5 @@ struct FrameFilter {
 // The texts of the list's columns for a frame: 时间 (local hh:mm:ss.mmm), 间隔, 端口, 方向,
 // 长度, 摘要, 校验, 响应时间.
 enum FrameColumn { COL_TIME, COL_INTERVAL, COL_PORT, COL_DIRECTION, COL_LENGTH, COL_SUMMARY, COL_CRC, COL_RESPONSE, kFrameColumns };
-extern const char* const kFrameColumnTitles[kFrameColumns];
+const char* FrameColumnTitle(int nColumn);  // in the chosen language
 std::string FrameColumnText(const AnalysedFrame& frame, FrameColumn column);

@@ -74,7 +74,7 @@ QVariant CFrameTableModel::data(const QModelIndex& index, int nRole) const
 QVariant CFrameTableModel::headerData(int nSection, Qt::Orientation orientation, int nRole) const
 {
     if (orientation == Qt::Horizontal && nRole == Qt::DisplayRole && nSection >= 0 && nSection < kFrameColumns)
-        return QString::fromUtf8(kFrameColumnTitles[nSection]);
+        return QString::fromUtf8(FrameColumnTitle(nSection));
     return QAbstractTableModel::headerData(nSection, orientation, nRole);
 }
 

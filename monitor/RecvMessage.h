@@ -7,5 +7,5 @@ class CRecvMessage : public CTrafficWindow {
     Q_OBJECT
 public:
     static constexpr int IDD = 134;
-    CRecvMessage() : CTrafficWindow(IDD, QStringLiteral("接收信息窗口"), g_RecvLines) {}
+    CRecvMessage() : CTrafficWindow(IDD, tr("接收信息窗口"), g_RecvLines) {}
 };

@@ -5,4 +5,4 @@
 #include <string>
 
 // A request fragment (control, function, objects) as "读 30.5".
-std::string ChineseRequestText(std::span<const std::uint8_t> fragment);
+std::string RequestText(std::span<const std::uint8_t> fragment);

@@ -8,7 +8,7 @@
 #include "response/ResultText.h"
 
 CResultMessage::CResultMessage()
-    : CMonitorWindow(IDD, QStringLiteral("结果信息窗口"), kCaptionOnly), m_ResultEdit(new QTextEdit(this))
+    : CMonitorWindow(IDD, tr("结果信息窗口"), kCaptionOnly), m_ResultEdit(new QTextEdit(this))
 {
     // The whole document is laid out at once (unlike a plain-text control, which lays out
     // lazily), so the scroll range is right as soon as the text is in.

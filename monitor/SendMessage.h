@@ -7,5 +7,5 @@ class CSendMessage : public CTrafficWindow {
     Q_OBJECT
 public:
     static constexpr int IDD = 132;
-    CSendMessage() : CTrafficWindow(IDD, QStringLiteral("发送信息窗口"), g_SendLines) {}
+    CSendMessage() : CTrafficWindow(IDD, tr("发送信息窗口"), g_SendLines) {}
 };

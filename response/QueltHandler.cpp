@@ -3,10 +3,13 @@
 #include <cstdio>
 #include <string>
 
+#include "core/AlarmLog.h"
 #include "core/Clock.h"
 #include "core/Config.h"
 #include "core/ResponseList.h"
-#include "core/AlarmLog.h"
+#include "core/Translate.h"
+
+using lang::translate;
 
 namespace {
 
@@ -38,31 +41,37 @@ using Q = QualifierKind;
 // Several rows of one group differ only in the variations they take (group 2 names its
 // events by whether they carry a time).
 const ObjectRow kObjects[] = {
-    {1, Vars({1, 2}), Q::Range, Check::PositiveRange, "全遥信类别非法 !", "全遥信修饰码非法 !",
-     "全遥信范围域非法 !", &H::DecodeBinaryInputs},
-    {2, Vars({1}), Q::Indexed, Check::PositiveCount, "遥信事件类别非法 !", "遥信COS修饰码非法 !",
-     "遥信COS范围域非法 !", &H::DecodeBinaryEvents},
-    {2, Vars({2, 3}), Q::Indexed, Check::PositiveCount, "遥信事件类别非法 !", "遥信SOE修饰码非法 !",
-     "遥信SOE范围域非法 !", &H::DecodeBinaryEvents},
-    {12, Vars({1}), Q::Indexed, Check::None, "控制继电器输出块类别非法 !", "控制继电器输出修饰码非法 !",
-     nullptr, &H::SkipControlBlocks},
-    {20, Vars({1, 2}), Q::Range, Check::PositiveRange, "计数器输入类别非法 !", "计数器输入修饰码非法 !",
-     "计数器输入范围域非法 !", &H::DecodeCounters},
-    {21, Vars({1, 2}), Q::Range, Check::PositiveRange, "冻结计数器输入类别非法 !",
-     "冻结计数器输入修饰码非法 !", "冻结计数器输入范围域非法 !", &H::DecodeCounters},
-    {30, Vars({2}), Q::Range, Check::PositiveRange, "全遥测类别非法 !", "全遥测修饰码非法 !",
-     "全遥测范围域非法 !", &H::DecodeAnalogs},
-    {32, Vars({2}), Q::Indexed, Check::None, "变化遥测类别非法 !", "变化遥测修饰码非法 !", nullptr,
-     &H::DecodeAnalogEvents},
-    {41, Vars({2}), Q::Indexed, Check::None, "模拟量输出块类别非法 !", "模拟量输出修饰码非法 !", nullptr,
-     &H::AcceptObject},
-    {51, Vars({1, 2}), Q::Count8, Check::None, "遥信SOE日期与时间对象类别非法 !",
-     "遥信SOE日期与时间对象修饰码非法 !", nullptr, &H::DecodeCto},
+    {1, Vars({1, 2}), Q::Range, Check::PositiveRange, QT_TRANSLATE_NOOP("Response", "全遥信类别非法 !"),
+     QT_TRANSLATE_NOOP("Response", "全遥信修饰码非法 !"), QT_TRANSLATE_NOOP("Response", "全遥信范围域非法 !"),
+     &H::DecodeBinaryInputs},
+    {2, Vars({1}), Q::Indexed, Check::PositiveCount, QT_TRANSLATE_NOOP("Response", "遥信事件类别非法 !"),
+     QT_TRANSLATE_NOOP("Response", "遥信COS修饰码非法 !"), QT_TRANSLATE_NOOP("Response", "遥信COS范围域非法 !"),
+     &H::DecodeBinaryEvents},
+    {2, Vars({2, 3}), Q::Indexed, Check::PositiveCount, QT_TRANSLATE_NOOP("Response", "遥信事件类别非法 !"),
+     QT_TRANSLATE_NOOP("Response", "遥信SOE修饰码非法 !"), QT_TRANSLATE_NOOP("Response", "遥信SOE范围域非法 !"),
+     &H::DecodeBinaryEvents},
+    {12, Vars({1}), Q::Indexed, Check::None, QT_TRANSLATE_NOOP("Response", "控制继电器输出块类别非法 !"),
+     QT_TRANSLATE_NOOP("Response", "控制继电器输出修饰码非法 !"), nullptr, &H::SkipControlBlocks},
+    {20, Vars({1, 2}), Q::Range, Check::PositiveRange, QT_TRANSLATE_NOOP("Response", "计数器输入类别非法 !"),
+     QT_TRANSLATE_NOOP("Response", "计数器输入修饰码非法 !"), QT_TRANSLATE_NOOP("Response", "计数器输入范围域非法 !"),
+     &H::DecodeCounters},
+    {21, Vars({1, 2}), Q::Range, Check::PositiveRange, QT_TRANSLATE_NOOP("Response", "冻结计数器输入类别非法 !"),
+     QT_TRANSLATE_NOOP("Response", "冻结计数器输入修饰码非法 !"),
+     QT_TRANSLATE_NOOP("Response", "冻结计数器输入范围域非法 !"), &H::DecodeCounters},
+    {30, Vars({2}), Q::Range, Check::PositiveRange, QT_TRANSLATE_NOOP("Response", "全遥测类别非法 !"),
+     QT_TRANSLATE_NOOP("Response", "全遥测修饰码非法 !"), QT_TRANSLATE_NOOP("Response", "全遥测范围域非法 !"),
+     &H::DecodeAnalogs},
+    {32, Vars({2}), Q::Indexed, Check::None, QT_TRANSLATE_NOOP("Response", "变化遥测类别非法 !"),
+     QT_TRANSLATE_NOOP("Response", "变化遥测修饰码非法 !"), nullptr, &H::DecodeAnalogEvents},
+    {41, Vars({2}), Q::Indexed, Check::None, QT_TRANSLATE_NOOP("Response", "模拟量输出块类别非法 !"),
+     QT_TRANSLATE_NOOP("Response", "模拟量输出修饰码非法 !"), nullptr, &H::AcceptObject},
+    {51, Vars({1, 2}), Q::Count8, Check::None, QT_TRANSLATE_NOOP("Response", "遥信SOE日期与时间对象类别非法 !"),
+     QT_TRANSLATE_NOOP("Response", "遥信SOE日期与时间对象修饰码非法 !"), nullptr, &H::DecodeCto},
     {52, kAnyVariation, Q::Any, Check::None, nullptr, nullptr, nullptr, &H::SkipTimeDelay},
     {80, kAnyVariation, Q::Any, Check::None, nullptr, nullptr, nullptr, &H::SkipIndications},
 };
 
-const char kTruncated[] = "响应报文长度不足 !";
+const char kTruncated[] = QT_TRANSLATE_NOOP("Response", "响应报文长度不足 !");
 
 const ObjectRow* FindRow(std::uint8_t byGroup, int nVar)
 {
@@ -86,9 +95,10 @@ bool RangeOk(Check check, const ObjectRange& range)
     return check == Check::None || static_cast<std::int16_t>(range.nCount) > 0;
 }
 
+// The table's text of a fault, as one alarm line.
 int Failed(const CObjectReader& r, const char* pszText)
 {
-    AddAlarm(pszText);
+    AddAlarm(translate("Response", pszText));
     return r.Length();
 }
 
@@ -123,7 +133,7 @@ void CQueltHandler::ProcessResponses()
     while (PopResponse(element))
         ProcessElement(element.data(), static_cast<int>(element.size()));
     if (m_nRepeats > 0)  // once per batch, not once per event
-        AddAlarm("重复事件已忽略: " + std::to_string(m_nRepeats));
+        AddAlarm(lang::Fill(translate("Response", "重复事件已忽略: %1"), m_nRepeats));
 }
 
 void CQueltHandler::ListEvent(std::uint64_t qwTime, int nPoint, int nState, bool bUnsynced)
@@ -151,8 +161,10 @@ int CQueltHandler::ProcessObject(const CObjectReader& r, int p)
 {
     const std::uint8_t byGroup = r.U8(p);
     const ObjectRow* pGroup = FindGroup(byGroup);
-    if (pGroup == nullptr)
-        return Failed(r, ("收到非法对象--" + std::to_string(byGroup) + " !").c_str());
+    if (pGroup == nullptr) {
+        AddAlarm(lang::Fill(translate("Response", "收到非法对象--%1 !"), byGroup));
+        return r.Length();
+    }
     const ObjectRow* pRow = pGroup;
     ObjectRange range;
     std::uint8_t byVar = 0;
@@ -320,19 +332,19 @@ std::string SoeLine(std::uint64_t qwTime, int nPoint, int nState, bool bUnsynced
     if (IsUtc()) {
         t = LocalAtMs(qwTime);
         if (qwTime < kPlausibleFromMs || qwTime > UtcMs() + kDayMs)
-            pszMark = " (RTU时钟未同步?)";
+            pszMark = translate("Response", " (RTU时钟未同步?)");
         else if (bUnsynced)
-            pszMark = " (未同步)";
+            pszMark = translate("Response", " (未同步)");
     } else {
         // Milliseconds since the 1st of the month: the value carries its day.
         bool bExists = true;
         t = DateOfMonthTime(static_cast<std::uint32_t>(qwTime), Clock().LocalNow(), &bExists);
         if (!bExists)
-            pszMark = " (RTU时钟未同步?)";
+            pszMark = translate("Response", " (RTU时钟未同步?)");
     }
-    char line[160];
-    std::snprintf(line, sizeof line, "%4d-%02d-%02d %02d:%02d:%02d:%3d 站号=%d 点号=%d 状态=%d%s", t.nYear, t.nMonth,
-                  t.nDay, t.nHour, t.nMinute, t.nSecond, t.nMillisecond, g_nRtuAddress.load() & 0xFFFF, nPoint, nState,
-                  pszMark);
-    return line;
+    char stamp[48];
+    std::snprintf(stamp, sizeof stamp, "%4d-%02d-%02d %02d:%02d:%02d:%3d", t.nYear, t.nMonth, t.nDay, t.nHour,
+                  t.nMinute, t.nSecond, t.nMillisecond);
+    return lang::Fill(translate("Response", "%1 站号=%2 点号=%3 状态=%4%5"), stamp, g_nRtuAddress.load() & 0xFFFF,
+                      nPoint, nState, pszMark);
 }

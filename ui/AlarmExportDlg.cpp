@@ -25,18 +25,21 @@ QDateTimeEdit* TimeEdit(const QDateTime& t, QWidget* pParent)
 }  // namespace
 
 CAlarmExportDlg::CAlarmExportDlg(const QDateTime& runStart, QWidget* pParent)
-    : QDialog(pParent), m_pAll(new QRadioButton(QStringLiteral("全部告警记录"))),
-      m_pBetween(new QRadioButton(QStringLiteral("时间段"))), m_pFrom(TimeEdit(runStart, this)),
-      m_pTo(TimeEdit(QDateTime::currentDateTime(), this)), m_pFormat(new QComboBox(this))
+    : QDialog(pParent),
+      m_pAll(new QRadioButton(tr("全部告警记录"))),
+      m_pBetween(new QRadioButton(tr("时间段"))),
+      m_pFrom(TimeEdit(runStart, this)),
+      m_pTo(TimeEdit(QDateTime::currentDateTime(), this)),
+      m_pFormat(new QComboBox(this))
 {
-    setWindowTitle(QStringLiteral("导出告警记录"));
+    setWindowTitle(tr("导出告警记录"));
     auto* pLayout = new QVBoxLayout(this);
-    auto* pWhat = new QGroupBox(QStringLiteral("范围"), this);
+    auto* pWhat = new QGroupBox(tr("范围"), this);
     auto* pRange = new QFormLayout(pWhat);
     pRange->addRow(m_pAll);
     pRange->addRow(m_pBetween);
-    pRange->addRow(QStringLiteral("从"), m_pFrom);
-    pRange->addRow(QStringLiteral("到"), m_pTo);
+    pRange->addRow(tr("从"), m_pFrom);
+    pRange->addRow(tr("到"), m_pTo);
     pLayout->addWidget(pWhat);
     m_pBetween->setChecked(true);
     connect(m_pBetween, &QRadioButton::toggled, this, [this](bool bOn) {
@@ -44,10 +47,10 @@ CAlarmExportDlg::CAlarmExportDlg(const QDateTime& runStart, QWidget* pParent)
         m_pTo->setEnabled(bOn);
     });
     auto* pFormat = new QFormLayout;
-    m_pFormat->addItems({QStringLiteral("CSV"), QStringLiteral("文本")});
-    pFormat->addRow(QStringLiteral("格式"), m_pFormat);
+    m_pFormat->addItems({QStringLiteral("CSV"), tr("文本")});
+    pFormat->addRow(tr("格式"), m_pFormat);
     pLayout->addLayout(pFormat);
-    pLayout->addLayout(ConfirmCancelButtons(this, QStringLiteral("导出..."), QStringLiteral("取消")));
+    pLayout->addLayout(ConfirmCancelButtons(this, tr("导出..."), tr("取消")));
 }
 
 AlarmTimeRange CAlarmExportDlg::Range() const
@@ -66,7 +69,7 @@ AlarmExportFormat CAlarmExportDlg::Format() const
 void CAlarmExportDlg::accept()
 {
     if (m_pBetween->isChecked() && m_pFrom->dateTime() > m_pTo->dateTime()) {
-        ShowMessageBox("时间段的开始晚于结束");
+        ShowMessageBox(tr("时间段的开始晚于结束").toStdString());
         m_pFrom->setFocus();
         return;
     }

@@ -25,10 +25,10 @@ struct ListControl {
 };
 
 const ListControl kLists[4] = {
-    {1005, "波特率[&B]", kBaudEntries, 6},
-    {1006, "数据位[&D]", kDataBitsEntries, 4},
-    {1007, "校验位[&P]", kParityEntries, 3},
-    {1008, "停止位[&S]", kStopBitsEntries, 3},
+    {1005, QT_TRANSLATE_NOOP("CChannelParam", "波特率[&B]"), kBaudEntries, 6},
+    {1006, QT_TRANSLATE_NOOP("CChannelParam", "数据位[&D]"), kDataBitsEntries, 4},
+    {1007, QT_TRANSLATE_NOOP("CChannelParam", "校验位[&P]"), kParityEntries, 3},
+    {1008, QT_TRANSLATE_NOOP("CChannelParam", "停止位[&S]"), kStopBitsEntries, 3},
 };
 
 }  // namespace
@@ -36,7 +36,7 @@ const ListControl kLists[4] = {
 CChannelParam::CChannelParam(QWidget* pParent) : QDialog(pParent)
 {
     setObjectName(QString::number(IDD));
-    setWindowTitle(QStringLiteral("通道参数"));
+    setWindowTitle(tr("通道参数"));
 
     auto* pForm = new QFormLayout;
     for (int i = 0; i < 4; ++i) {
@@ -44,13 +44,13 @@ CChannelParam::CChannelParam(QWidget* pParent) : QDialog(pParent)
         auto* pList = WithId(new QComboBox(this), list.nId);  // unsorted, not editable
         for (int e = 0; e < list.nEntries; ++e)
             pList->addItem(QString::fromUtf8(list.ppszEntries[e]));
-        auto* pLabel = new QLabel(QString::fromUtf8(list.pszLabel), this);
+        auto* pLabel = new QLabel(tr(list.pszLabel), this);
         pLabel->setBuddy(pList);
         pForm->addRow(pLabel, pList);
         m_pLists[i] = pList;
     }
 
-    auto* pFrame = new QGroupBox(QStringLiteral("端口选择"), this);
+    auto* pFrame = new QGroupBox(tr("端口选择"), this);
     m_pCom1 = WithId(new QRadioButton(QStringLiteral("COM1"), pFrame), 1018);
     m_pCom2 = WithId(new QRadioButton(QStringLiteral("COM2"), pFrame), 1019);
     auto* pPorts = new QButtonGroup(this);
@@ -65,8 +65,8 @@ CChannelParam::CChannelParam(QWidget* pParent) : QDialog(pParent)
     pColumns->addLayout(pForm);
     pColumns->addWidget(pFrame);
 
-    auto* pNetwork = new QGroupBox(QStringLiteral("线路类型"), this);
-    m_pSerial = WithId(new QRadioButton(QStringLiteral("串口"), pNetwork), 1020);
+    auto* pNetwork = new QGroupBox(tr("线路类型"), this);
+    m_pSerial = WithId(new QRadioButton(tr("串口"), pNetwork), 1020);
     m_pTcp = WithId(new QRadioButton(QStringLiteral("TCP"), pNetwork), 1021);
     auto* pTypes = new QButtonGroup(this);
     pTypes->addButton(m_pSerial, 0);
@@ -85,14 +85,14 @@ CChannelParam::CChannelParam(QWidget* pParent) : QDialog(pParent)
     pTypeRow->addStretch();
     auto* pNetworkForm = new QFormLayout(pNetwork);
     pNetworkForm->addRow(pTypeRow);
-    pNetworkForm->addRow(new QLabel(QStringLiteral("主机"), pNetwork), m_pHost);
-    pNetworkForm->addRow(new QLabel(QStringLiteral("端口"), pNetwork), m_pTcpPort);
-    pNetworkForm->addRow(new QLabel(QStringLiteral("保活周期(秒)"), pNetwork), m_pKeepAlive);
+    pNetworkForm->addRow(new QLabel(tr("主机"), pNetwork), m_pHost);
+    pNetworkForm->addRow(new QLabel(tr("端口"), pNetwork), m_pTcpPort);
+    pNetworkForm->addRow(new QLabel(tr("保活周期(秒)"), pNetwork), m_pKeepAlive);
 
     auto* pLayout = new QVBoxLayout(this);
     pLayout->addLayout(pColumns);
     pLayout->addWidget(pNetwork);
-    pLayout->addLayout(ConfirmCancelButtons(this, QStringLiteral("确认"), QStringLiteral("取消")));
+    pLayout->addLayout(ConfirmCancelButtons(this, tr("确认"), tr("取消")));
 }
 
 ChannelChoice CChannelParam::Choice() const
@@ -142,7 +142,7 @@ bool CChannelParam::ReadTcpFields(std::string& host, int& nPort, int& nKeepAlive
     if (host.size() > 2 && host.front() == '[' && host.back() == ']')
         host = host.substr(1, host.size() - 2);  // an IPv6 address as URLs write it
     if (!IsValidHost(host)) {
-        ShowMessageBox("请输入主机名或IP地址");
+        ShowMessageBox(tr("请输入主机名或IP地址").toStdString());
         m_pHost->setFocus();
         m_pHost->selectAll();
         return false;

@@ -15,7 +15,7 @@
 CUserGuide::CUserGuide(QWidget* pParent) : QWidget(pParent, Qt::Window), m_pText(new QTextBrowser(this))
 {
     setObjectName(QStringLiteral("UserGuide"));
-    setWindowTitle(QStringLiteral("使用说明"));
+    setWindowTitle(tr("使用说明"));
     auto* pLayout = new QVBoxLayout(this);
     pLayout->setContentsMargins(0, 0, 0, 0);
     pLayout->addWidget(m_pText);
@@ -29,31 +29,31 @@ CUserGuide::CUserGuide(QWidget* pParent) : QWidget(pParent, Qt::Window), m_pText
 
 CShortcutsDlg::CShortcutsDlg(QWidget* pParent) : QDialog(pParent)
 {
-    setWindowTitle(QStringLiteral("快捷键"));
+    setWindowTitle(tr("快捷键"));
     static const struct {
         const char* pszKey;
         const char* pszWhere;
         const char* pszDoes;
     } kKeys[] = {
-        {"F1", "任何窗口", "打开使用说明"},
-        {"Esc / Enter", "主窗口 (菜单条)", "结束运行, 同 软件退出 → 退出"},
-        {"Esc", "信息窗口", "隐藏该窗口 (从 信息窗口 菜单再打开)"},
-        {"Enter", "接收窗口 / 发送窗口", "隐藏该窗口"},
-        {"End", "报文分析窗口的列表", "跟随最新报文 (同 跟随最新)"},
+        {"F1", QT_TR_NOOP("任何窗口"), QT_TR_NOOP("打开使用说明")},
+        {"Esc / Enter", QT_TR_NOOP("主窗口 (菜单条)"), QT_TR_NOOP("结束运行, 同 软件退出 → 退出")},
+        {"Esc", QT_TR_NOOP("信息窗口"), QT_TR_NOOP("隐藏该窗口 (从 信息窗口 菜单再打开)")},
+        {"Enter", QT_TR_NOOP("接收窗口 / 发送窗口"), QT_TR_NOOP("隐藏该窗口")},
+        {"End", QT_TR_NOOP("报文分析窗口的列表"), QT_TR_NOOP("跟随最新报文 (同 跟随最新)")},
     };
     auto* pTable = new QTableWidget(static_cast<int>(std::size(kKeys)), 3, this);
-    pTable->setHorizontalHeaderLabels({QStringLiteral("按键"), QStringLiteral("位置"), QStringLiteral("作用")});
+    pTable->setHorizontalHeaderLabels({tr("按键"), tr("位置"), tr("作用")});
     pTable->verticalHeader()->hide();
     pTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     for (int r = 0; r < pTable->rowCount(); ++r) {
         pTable->setItem(r, 0, new QTableWidgetItem(QString::fromUtf8(kKeys[r].pszKey)));
-        pTable->setItem(r, 1, new QTableWidgetItem(QString::fromUtf8(kKeys[r].pszWhere)));
-        pTable->setItem(r, 2, new QTableWidgetItem(QString::fromUtf8(kKeys[r].pszDoes)));
+        pTable->setItem(r, 1, new QTableWidgetItem(tr(kKeys[r].pszWhere)));
+        pTable->setItem(r, 2, new QTableWidgetItem(tr(kKeys[r].pszDoes)));
     }
     pTable->resizeColumnsToContents();
     pTable->horizontalHeader()->setStretchLastSection(true);
     auto* pLayout = new QVBoxLayout(this);
     pLayout->addWidget(pTable);
-    pLayout->addLayout(ConfirmCancelButtons(this, QStringLiteral("确认"), QString()));
+    pLayout->addLayout(ConfirmCancelButtons(this, tr("确认"), QString()));
     resize(520, 280);
 }

@@ -35,9 +35,9 @@ struct MenuNode {
 
 // The popups in order, "参数设置" to "帮助". Within a popup a separator stands between consecutive items;
 // the submenus of "发送命令" have none.
-const std::vector<MenuNode>& MainMenuResource();
+std::vector<MenuNode> MainMenuResource();  // in the chosen language
 
-constexpr int kInfoControlPopup = 3;
+constexpr int kInfoControlPopup = 3;  // "信息控制": the pause items, by position
 
-// The recording item's text: not recording, recording.
-constexpr const char* kRecordItemTexts[2] = {"开始记录(pcapng)...", "停止记录"};  // "信息控制": the pause items, by position
+// The recording item's text: "开始记录(pcapng)..." while not recording, "停止记录" while recording.
+const char* RecordItemText(bool bRecording);

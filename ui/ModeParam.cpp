@@ -29,22 +29,23 @@ QButtonGroup* RadioPair(QWidget* pParent, QVBoxLayout* pLayout, const QString& f
 }  // namespace
 
 CModeParam::CModeParam(QWidget* pParent)
-    : QDialog(pParent), m_pAuto(WithId(new QRadioButton(QStringLiteral("自动问答")), 1005)),
-      m_pManual(WithId(new QRadioButton(QStringLiteral("人工询问")), 1004)),
-      m_pByClass(WithId(new QRadioButton(QStringLiteral("按类别召唤")), 1002)),
-      m_pByObject(WithId(new QRadioButton(QStringLiteral("按对象召唤")), 1003))
+    : QDialog(pParent),
+      m_pAuto(WithId(new QRadioButton(tr("自动问答")), 1005)),
+      m_pManual(WithId(new QRadioButton(tr("人工询问")), 1004)),
+      m_pByClass(WithId(new QRadioButton(tr("按类别召唤")), 1002)),
+      m_pByObject(WithId(new QRadioButton(tr("按对象召唤")), 1003))
 {
     setObjectName(QString::number(IDD));
-    setWindowTitle(QStringLiteral("运行参数"));
+    setWindowTitle(tr("运行参数"));
     auto* pLayout = new QVBoxLayout(this);
-    QButtonGroup* pAsk = RadioPair(this, pLayout, QStringLiteral("询问方式"), m_pAuto, m_pManual);
-    QButtonGroup* pCall = RadioPair(this, pLayout, QStringLiteral("召唤方式"), m_pByClass, m_pByObject);
+    QButtonGroup* pAsk = RadioPair(this, pLayout, tr("询问方式"), m_pAuto, m_pManual);
+    QButtonGroup* pCall = RadioPair(this, pLayout, tr("召唤方式"), m_pByClass, m_pByObject);
     connect(pAsk, &QButtonGroup::idClicked, this, [this](int nMode) {
         m_nAskMode = nMode;
         EnableCallMode();
     });
     connect(pCall, &QButtonGroup::idClicked, this, [this](int nMode) { m_nCallMode = nMode; });
-    pLayout->addLayout(ConfirmCancelButtons(this, QStringLiteral("确认"), QStringLiteral("取消")));
+    pLayout->addLayout(ConfirmCancelButtons(this, tr("确认"), tr("取消")));
 }
 
 void CModeParam::showEvent(QShowEvent* pEvent)

@@ -8,7 +8,7 @@ constexpr int kPauseWindows = 4;
 struct PauseItem {
     int nId;
     int nPosition;  // in the popup, separators counted
-    const char* pszRunning;
+    const char* pszRunning;  // in Chinese: PauseItemText gives the chosen language
     const char* pszPaused;
 };
 
@@ -18,7 +18,7 @@ extern const PauseItem kPauseItems[kPauseWindows];
 constexpr int ID_PAUSE_ALL = 32786;     // "全部暂停", position 8
 constexpr int ID_CONTINUE_ALL = 32787;  // "全部继续", position 10
 
-// The text of a pause item for the state of its flag.
+// The text of a pause item for the state of its flag, in the chosen language.
 const char* PauseItemText(PauseWindow window, int bPaused);
 
 struct PauseGroupState {

@@ -53,7 +53,7 @@ CQueltDlg::CQueltDlg(QWidget* pParent)
       m_pStatusLine(new CStatusLine(m_pMenuBar))
 {
     setObjectName(QString::number(IDD));
-    setWindowTitle(QStringLiteral("Quelt DNP3 主站规约调试"));
+    setWindowTitle(tr("Quelt DNP3 主站规约调试"));
     setWindowIcon(m_hIcon);
     auto* pLayout = new QVBoxLayout(this);
     pLayout->setContentsMargins(0, 0, 0, 0);

@@ -13,7 +13,7 @@
 CRTUDialog::CRTUDialog(QWidget* pParent) : QDialog(pParent)
 {
     setObjectName(QString::number(IDD));
-    setWindowTitle(QStringLiteral("远动参数"));
+    setWindowTitle(tr("远动参数"));
 
     auto* pForm = new QFormLayout;
     auto* pDigits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
@@ -21,17 +21,17 @@ CRTUDialog::CRTUDialog(QWidget* pParent) : QDialog(pParent)
         auto* pEdit = WithId(new QLineEdit(this), kRtuFields[i].field.nControlId);
         pEdit->setAlignment(Qt::AlignCenter);
         pEdit->setValidator(pDigits);  // digits only, as typed
-        pForm->addRow(new QLabel(QString::fromUtf8(kRtuFields[i].pszLabel), this), pEdit);
+        pForm->addRow(new QLabel(QString::fromUtf8(RtuFieldLabel(i)), this), pEdit);
         m_pEdits[i] = pEdit;
     }
     m_pTimeFormat = WithId(new QComboBox(this), kTimeFormatControl);
-    for (const char* pszName : kTimeFormatNames)
-        m_pTimeFormat->addItem(QString::fromUtf8(pszName));
-    m_pTimeFormat->setToolTip(QStringLiteral("RTU时钟的计时方式: 本月1日0点起的毫秒数, 或 IEEE 1815 的 UTC 1970年起的毫秒数"));
-    pForm->addRow(new QLabel(QStringLiteral("时间格式"), this), m_pTimeFormat);
+    for (int nFormat = 0; nFormat < kTimeFormatCount; ++nFormat)
+        m_pTimeFormat->addItem(QString::fromUtf8(TimeFormatName(nFormat)));
+    m_pTimeFormat->setToolTip(tr("RTU时钟的计时方式: 本月1日0点起的毫秒数, 或 IEEE 1815 的 UTC 1970年起的毫秒数"));
+    pForm->addRow(new QLabel(tr("时间格式"), this), m_pTimeFormat);
     auto* pLayout = new QVBoxLayout(this);
     pLayout->addLayout(pForm);
-    pLayout->addLayout(ConfirmCancelButtons(this, QStringLiteral("确定"), QStringLiteral("取消")));
+    pLayout->addLayout(ConfirmCancelButtons(this, tr("确定"), tr("取消")));
 }
 
 int CRTUDialog::* const CRTUDialog::kMembers[kRtuFieldCount] = {

@@ -1,13 +1,24 @@
 #include "ui/RtuSettings.h"
 
 #include "core/Config.h"
+#include "core/Translate.h"
 #include "response/FrameHandler.h"
 
 const RtuFieldRow kRtuFields[kRtuFieldCount] = {
-    {{1038, 1, 60}, "扫描周期"},     {{1029, 1, 65535}, "主机站址"}, {{1030, 1, 65535}, "RTU站址"},
-    {{1039, 1, kPointCapacity}, "遥测点数"}, {{1041, 1, kPointCapacity}, "电量点数"},
-    {{1040, 1, kPointCapacity}, "遥信点数"},
+    {{1038, 1, 60}, QT_TRANSLATE_NOOP("CRTUDialog", "扫描周期")},
+    {{1029, 1, 65535}, QT_TRANSLATE_NOOP("CRTUDialog", "主机站址")},
+    {{1030, 1, 65535}, QT_TRANSLATE_NOOP("CRTUDialog", "RTU站址")},
+    {{1039, 1, kPointCapacity}, QT_TRANSLATE_NOOP("CRTUDialog", "遥测点数")},
+    {{1041, 1, kPointCapacity}, QT_TRANSLATE_NOOP("CRTUDialog", "电量点数")},
+    {{1040, 1, kPointCapacity}, QT_TRANSLATE_NOOP("CRTUDialog", "遥信点数")},
 };
+
+const char* RtuFieldLabel(int nField) { return lang::translate("CRTUDialog", kRtuFields[nField].pszLabel); }
+
+const char* TimeFormatName(int nTimeFormat)
+{
+    return nTimeFormat == TIME_FORMAT_UTC ? "IEEE 1815 (UTC)" : lang::translate("CRTUDialog", "本月毫秒");
+}
 
 RtuValues CurrentRtuValues()
 {

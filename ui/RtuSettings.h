@@ -8,7 +8,7 @@ constexpr int kRtuFieldCount = 6;
 
 struct RtuFieldRow {
     IntegerField field;
-    const char* pszLabel;
+    const char* pszLabel;  // in Chinese: RtuFieldLabel gives the chosen language
 };
 
 // In checking order, indexed by RtuField.
@@ -21,7 +21,10 @@ struct RtuValues {
 
 // The time format's list (combo 1042 "时间格式"), indexed by TimeFormat.
 constexpr int kTimeFormatControl = 1042;
-constexpr const char* kTimeFormatNames[] = {"本月毫秒", "IEEE 1815 (UTC)"};
+constexpr int kTimeFormatCount = 2;
+const char* TimeFormatName(int nTimeFormat);  // in the chosen language
+
+const char* RtuFieldLabel(int nField);
 
 RtuValues CurrentRtuValues();
 // Writes the RTU address, master address, scan period, then the YX, YC and YM counts and

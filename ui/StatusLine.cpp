@@ -17,7 +17,7 @@ CStatusLine::CStatusLine(QMenuBar* pMenuBar) : QLabel(pMenuBar), m_pMenuBar(pMen
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setTextFormat(Qt::PlainText);
     pMenuBar->installEventFilter(this);
-    auto* pClear = new QAction(QStringLiteral("计数清零"), this);
+    auto* pClear = new QAction(tr("计数清零"), this);
     pClear->setObjectName(QStringLiteral("ClearCounts"));
     connect(pClear, &QAction::triggered, this, &CStatusLine::ClearCounts);
     addAction(pClear);

@@ -4,6 +4,7 @@
 #include <QStandardPaths>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,8 @@
 #include "app/Quelt.h"
 #include "app/Recording.h"
 #include "app/RunState.h"
-#include "core/AlarmLog.h"
 #include "channel/PortMap.h"
+#include "core/AlarmLog.h"
 #include "core/Config.h"
 #include "core/Notify.h"
 #include "monitor/EventWording.h"
@@ -60,8 +61,12 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Quelt"));
     QApplication::setApplicationVersion(QStringLiteral(QUELT_VERSION));
     QApplication::setQuitOnLastWindowClosed(false);
-    if (!InstallQtTranslations(app))
-        std::fputs("quelt: Qt's Chinese translations (qt6-translations-l10n) are not installed\n", stderr);
+    std::string warning;
+    const std::string language = ChosenLanguage(cl, std::getenv("QUELT_LANG"), warning);
+    if (!warning.empty())
+        std::fprintf(stderr, "quelt: %s\n", warning.c_str());
+    if (std::string problem; !InstallLanguage(app, language == "en" ? Language::ENGLISH : Language::CHINESE, problem))
+        std::fprintf(stderr, "quelt: %s\n", problem.c_str());
     InstallQtNotify();
     InstallEventWording();  // the engine's events become the alarm and traffic windows' lines
     if (!cl.AlarmLog.empty()) {

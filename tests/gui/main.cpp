@@ -16,7 +16,8 @@ int main(int argc, char* argv[])
     QTemporaryDir settings;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     QApplication::setQuitOnLastWindowClosed(false);
-    InstallQtTranslations(app);  // as the program does: Qt's own texts in Chinese
+    std::string problem;
+    InstallLanguage(app, Language::CHINESE, problem);  // as the program does: Qt's own texts in Chinese
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

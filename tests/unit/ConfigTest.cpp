@@ -87,3 +87,33 @@ TEST(CommandLineTest, OptionsAndErrors)
         EXPECT_EQ(ParseCommandLine(bad).Error, "option --time needs month or utc");
     EXPECT_EQ(VersionText().rfind(std::string("quelt ") + QUELT_VERSION + "\n", 0), 0u);
 }
+
+// The language: --lang first, then QUELT_LANG, then Chinese; never the system's locale.
+TEST(CommandLineTest, LanguageFromTheOptionOrTheEnvironment)
+{
+    const struct {
+        std::vector<std::string> args;
+        const char* pszEnvironment;
+        const char* language;
+        bool bWarned;
+    } cases[] = {
+        {{}, nullptr, "zh", false},
+        {{}, "", "zh", false},
+        {{}, "en", "en", false},
+        {{"--lang", "zh"}, "en", "zh", false},
+        {{"--lang", "en"}, nullptr, "en", false},
+        {{}, "en_US.UTF-8", "zh", true},  // a locale is not a choice of ours
+        {{"--lang", "en"}, "fr", "en", false},
+    };
+    for (const auto& c : cases) {
+        const CommandLine cl = ParseCommandLine(c.args);
+        ASSERT_EQ(cl.Error, "");
+        std::string warning;
+        EXPECT_EQ(ChosenLanguage(cl, c.pszEnvironment, warning), c.language)
+            << (c.pszEnvironment ? c.pszEnvironment : "-");
+        EXPECT_EQ(!warning.empty(), c.bWarned) << warning;
+    }
+    for (const std::vector<std::string>& bad :
+         std::vector<std::vector<std::string>>{{"--lang"}, {"--lang", "EN"}, {"--lang", "de"}})
+        EXPECT_EQ(ParseCommandLine(bad).Error, "option --lang needs zh or en");
+}

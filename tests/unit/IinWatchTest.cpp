@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "dnp3/IinWatch.h"
 #include "monitor/EventWording.h"
 #include "monitor/RequestText.h"
-#include "dnp3/IinWatch.h"
 #include "support/Hex.h"
 
 TEST(IinWatchTest, EachIndicationIsSaidWhenItAppearsAndAgainOnlyAfterItCleared)
@@ -52,5 +52,5 @@ TEST(IinWatchTest, RequestsAreNamedAsTheOperatorKnowsThem)
         {"C5", "?"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ChineseRequestText(FromHex(c.fragment)), c.text) << c.fragment;
+        EXPECT_EQ(RequestText(FromHex(c.fragment)), c.text) << c.fragment;
 }

@@ -1,0 +1,1892 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="zh_CN">
+<context>
+    <name>AlarmExport</name>
+    <message>
+        <source>这是告警记录本身</source>
+        <translation>this is the alarm history itself</translation>
+    </message>
+    <message>
+        <source>已导出 %1 条告警: %2</source>
+        <translation>Exported %1 alarms: %2</translation>
+    </message>
+    <message>
+        <source>（%1 行没有时间, 未导出）</source>
+        <translation> (%1 lines without a time, not exported)</translation>
+    </message>
+    <message>
+        <source>（%1 行没有时间）</source>
+        <translation> (%1 lines without a time)</translation>
+    </message>
+</context>
+<context>
+    <name>AlarmLog</name>
+    <message>
+        <source>告警记录已停止: %1</source>
+        <translation>Alarm history stopped: %1</translation>
+    </message>
+</context>
+<context>
+    <name>AnalysedFrames</name>
+    <message>
+        <source>非本站 源 %1 → 目的 %2</source>
+        <translation>not ours src %1 → dest %2</translation>
+    </message>
+    <message>
+        <source>噪声 %1 字节</source>
+        <translation>noise %1 octets</translation>
+    </message>
+    <message>
+        <source>监听丢失 %1 字节</source>
+        <translation>tap lost %1 octets</translation>
+    </message>
+    <message>
+        <source>缺少 %1 字节</source>
+        <translation>%1 octets missing</translation>
+    </message>
+    <message>
+        <source>截断 %1 字节</source>
+        <translation>truncated %1 octets</translation>
+    </message>
+    <message>
+        <source>(对象错)</source>
+        <translation>(object fault)</translation>
+    </message>
+    <message>
+        <source>链路 %1 %2→%3</source>
+        <translation>link %1 %2→%3</translation>
+    </message>
+    <message>
+        <source>CRC错</source>
+        <translation>CRC fault</translation>
+    </message>
+    <message>
+        <source>分段 seq %1</source>
+        <translation>segment seq %1</translation>
+    </message>
+</context>
+<context>
+    <name>CAboutDlg</name>
+    <message>
+        <source>关于 Quelt</source>
+        <translation>About Quelt</translation>
+    </message>
+    <message>
+        <source>Quelt DNP3 主站规约调试 版本 %1</source>
+        <translation>Quelt DNP3 master station and protocol analyser, version %1</translation>
+    </message>
+    <message>
+        <source>Quelt 项目：DNP3 (IEEE 1815) 主站与规约分析工具</source>
+        <translation>The Quelt project: a DNP3 (IEEE 1815) master station and protocol analyser</translation>
+    </message>
+    <message>
+        <source>许可：版权所有 © 2026 Quelt 开发者，保留一切权利</source>
+        <translation>Licence: Copyright © 2026 the Quelt developers, all rights reserved</translation>
+    </message>
+    <message>
+        <source>使用的库：Qt %1 (LGPL-3.0)、libxcb (MIT)；quelt-decode 另用 libpcap (BSD-3-Clause)</source>
+        <translation>Libraries: Qt %1 (LGPL-3.0), libxcb (MIT); quelt-decode also uses libpcap (BSD-3-Clause)</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>CAlarmExportDlg</name>
+    <message>
+        <source>全部告警记录</source>
+        <translation>All of the alarm history</translation>
+    </message>
+    <message>
+        <source>时间段</source>
+        <translation>Time range</translation>
+    </message>
+    <message>
+        <source>导出告警记录</source>
+        <translation>Export alarm history</translation>
+    </message>
+    <message>
+        <source>范围</source>
+        <translation>Range</translation>
+    </message>
+    <message>
+        <source>从</source>
+        <translation>From</translation>
+    </message>
+    <message>
+        <source>到</source>
+        <translation>To</translation>
+    </message>
+    <message>
+        <source>文本</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>格式</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>导出...</source>
+        <translation>Export...</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>时间段的开始晚于结束</source>
+        <translation>The start of the time range is after its end</translation>
+    </message>
+</context>
+<context>
+    <name>CAlarmMessage</name>
+    <message>
+        <source>告警信息</source>
+        <translation>Alarms</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>告警</source>
+        <translation>Alarm</translation>
+    </message>
+</context>
+<context>
+    <name>CAnalysisWindow</name>
+    <message>
+        <source>报文分析窗口</source>
+        <translation>Frame analysis</translation>
+    </message>
+    <message>
+        <source>清除筛选</source>
+        <translation>Clear filter</translation>
+    </message>
+    <message>
+        <source>全部端口</source>
+        <translation>All ports</translation>
+    </message>
+    <message>
+        <source>全部方向</source>
+        <translation>Both directions</translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation>Sent</translation>
+    </message>
+    <message>
+        <source>接收</source>
+        <translation>Received</translation>
+    </message>
+    <message>
+        <source>只看错误</source>
+        <translation>Faults only</translation>
+    </message>
+    <message>
+        <source>查找功能或对象, 如 32.2, SELECT, 读</source>
+        <translation>Find a function or object, e.g. 32.2, SELECT, READ</translation>
+    </message>
+    <message>
+        <source>导出全部</source>
+        <translation>Export all</translation>
+    </message>
+    <message>
+        <source>不选: 只导出列表中显示的帧</source>
+        <translation>Unchecked: export only the frames the list shows</translation>
+    </message>
+    <message>
+        <source>跟随最新</source>
+        <translation>Follow newest</translation>
+    </message>
+    <message>
+        <source>列表跟随最新的帧 (End)</source>
+        <translation>The list follows the newest frame (End)</translation>
+    </message>
+    <message>
+        <source>导出CSV...</source>
+        <translation>Export CSV...</translation>
+    </message>
+    <message>
+        <source>导出文本...</source>
+        <translation>Export text...</translation>
+    </message>
+    <message>
+        <source>导出pcapng...</source>
+        <translation>Export pcapng...</translation>
+    </message>
+    <message>
+        <source>筛选: %1 — 0 / %2 帧</source>
+        <translation>Filter: %1 — 0 / %2 frames</translation>
+    </message>
+    <message>
+        <source>显示 %1 / %2 帧</source>
+        <translation>Showing %1 / %2 frames</translation>
+    </message>
+    <message>
+        <source>  (最早的 %1 帧已移除)</source>
+        <translation>  (the oldest %1 frames removed)</translation>
+    </message>
+    <message>
+        <source>第 %1 帧  %2  %3</source>
+        <translation>Frame %1  %2  %3</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>导出失败
+%1</source>
+        <translation>Export failed
+%1</translation>
+    </message>
+    <message>
+        <source>已导出 %1 帧: %2</source>
+        <translation>Exported %1 frames: %2</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>间隔</source>
+        <translation>Interval</translation>
+    </message>
+    <message>
+        <source>端口</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>方向</source>
+        <translation>Direction</translation>
+    </message>
+    <message>
+        <source>长度</source>
+        <translation>Length</translation>
+    </message>
+    <message>
+        <source>摘要</source>
+        <translation>Summary</translation>
+    </message>
+    <message>
+        <source>校验</source>
+        <translation>CRC</translation>
+    </message>
+    <message>
+        <source>响应时间</source>
+        <translation>Response time</translation>
+    </message>
+    <message>
+        <source>正确</source>
+        <translation>ok</translation>
+    </message>
+</context>
+<context>
+    <name>CChannelParam</name>
+    <message>
+        <source>波特率[&amp;B]</source>
+        <translation>&amp;Baud rate</translation>
+    </message>
+    <message>
+        <source>数据位[&amp;D]</source>
+        <translation>&amp;Data bits</translation>
+    </message>
+    <message>
+        <source>校验位[&amp;P]</source>
+        <translation>&amp;Parity</translation>
+    </message>
+    <message>
+        <source>停止位[&amp;S]</source>
+        <translation>&amp;Stop bits</translation>
+    </message>
+    <message>
+        <source>通道参数</source>
+        <translation>Channel settings</translation>
+    </message>
+    <message>
+        <source>端口选择</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>线路类型</source>
+        <translation>Line</translation>
+    </message>
+    <message>
+        <source>串口</source>
+        <translation>Serial</translation>
+    </message>
+    <message>
+        <source>主机</source>
+        <translation>Host</translation>
+    </message>
+    <message>
+        <source>端口</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>保活周期(秒)</source>
+        <translation>Keep-alive (s)</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>请输入主机名或IP地址</source>
+        <translation>Please enter a host name or an IP address</translation>
+    </message>
+</context>
+<context>
+    <name>CDispCommand</name>
+    <message>
+        <source>删除命令</source>
+        <translation>Delete command</translation>
+    </message>
+    <message>
+        <source>全部删除</source>
+        <translation>Delete all</translation>
+    </message>
+    <message>
+        <source>发送命令列表</source>
+        <translation>Send queue</translation>
+    </message>
+    <message>
+        <source>发送命令</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>运行次数[0为循环执行]</source>
+        <translation>Run count [0 repeats without end]</translation>
+    </message>
+</context>
+<context>
+    <name>CLoadQueltData</name>
+    <message>
+        <source>显示捕获数据</source>
+        <translation>Show captured data</translation>
+    </message>
+</context>
+<context>
+    <name>CModeParam</name>
+    <message>
+        <source>自动问答</source>
+        <translation>Automatic polling</translation>
+    </message>
+    <message>
+        <source>人工询问</source>
+        <translation>Manual requests</translation>
+    </message>
+    <message>
+        <source>按类别召唤</source>
+        <translation>Poll by class</translation>
+    </message>
+    <message>
+        <source>按对象召唤</source>
+        <translation>Poll by object</translation>
+    </message>
+    <message>
+        <source>运行参数</source>
+        <translation>Operating mode</translation>
+    </message>
+    <message>
+        <source>询问方式</source>
+        <translation>Polling</translation>
+    </message>
+    <message>
+        <source>召唤方式</source>
+        <translation>Poll by</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>CQueltCmd</name>
+    <message>
+        <source>当前为自动问答模式, 命令将在切换到人工询问后执行</source>
+        <translation>Automatic polling is on: the command runs once manual requests are chosen</translation>
+    </message>
+    <message>
+        <source>人工命令</source>
+        <translation>Manual command</translation>
+    </message>
+    <message>
+        <source>清除队列中其它命令，仅执行本命令</source>
+        <translation>Clear the other commands of the queue, run only this one</translation>
+    </message>
+    <message>
+        <source>将本命令增加到查询队列中</source>
+        <translation>Add this command to the queue</translation>
+    </message>
+    <message>
+        <source>合</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>分</source>
+        <translation>Trip</translation>
+    </message>
+    <message>
+        <source>遥控对象</source>
+        <translation>Control point</translation>
+    </message>
+    <message>
+        <source>遥控性质</source>
+        <translation>Action</translation>
+    </message>
+    <message>
+        <source>遥控继电器触点吸合时间</source>
+        <translation>Relay on time (ms)</translation>
+    </message>
+    <message>
+        <source>运行次数[0为循环执行]</source>
+        <translation>Run count [0 repeats without end]</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>CQueltDlg</name>
+    <message>
+        <source>捕获接收数据</source>
+        <translation>Capture received data</translation>
+    </message>
+    <message>
+        <source>捕获发送数据</source>
+        <translation>Capture sent data</translation>
+    </message>
+    <message>
+        <source>捕获数据未保存
+%1</source>
+        <translation>The capture was not saved
+%1</translation>
+    </message>
+    <message>
+        <source>显示捕获数据</source>
+        <translation>Show captured data</translation>
+    </message>
+    <message>
+        <source>无法打开捕获数据文件
+%1</source>
+        <translation>Cannot open the capture file
+%1</translation>
+    </message>
+    <message>
+        <source>导出告警记录</source>
+        <translation>Export alarm history</translation>
+    </message>
+    <message>
+        <source>文本 (*.txt)</source>
+        <translation>Text (*.txt)</translation>
+    </message>
+    <message>
+        <source>没有告警记录可导出: 告警记录未保存 (见 --alarm-log)</source>
+        <translation>No alarm history to export: the history is not being kept (see --alarm-log)</translation>
+    </message>
+    <message>
+        <source>导出失败
+%1</source>
+        <translation>Export failed
+%1</translation>
+    </message>
+    <message>
+        <source>Quelt DNP3 主站规约调试</source>
+        <translation>Quelt DNP3 master station</translation>
+    </message>
+</context>
+<context>
+    <name>CRTUDialog</name>
+    <message>
+        <source>远动参数</source>
+        <translation>RTU settings</translation>
+    </message>
+    <message>
+        <source>RTU时钟的计时方式: 本月1日0点起的毫秒数, 或 IEEE 1815 的 UTC 1970年起的毫秒数</source>
+        <translation>How the RTU&apos;s clock counts: milliseconds since 00:00 of the 1st of the month, or IEEE 1815 UTC, milliseconds since 1970</translation>
+    </message>
+    <message>
+        <source>时间格式</source>
+        <translation>Time format</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>扫描周期</source>
+        <translation>Scan period (s)</translation>
+    </message>
+    <message>
+        <source>主机站址</source>
+        <translation>Master address</translation>
+    </message>
+    <message>
+        <source>RTU站址</source>
+        <translation>RTU address</translation>
+    </message>
+    <message>
+        <source>遥测点数</source>
+        <translation>Analog inputs</translation>
+    </message>
+    <message>
+        <source>电量点数</source>
+        <translation>Counters</translation>
+    </message>
+    <message>
+        <source>遥信点数</source>
+        <translation>Binary inputs</translation>
+    </message>
+    <message>
+        <source>本月毫秒</source>
+        <translation>ms of the month</translation>
+    </message>
+</context>
+<context>
+    <name>CRecvMessage</name>
+    <message>
+        <source>接收信息窗口</source>
+        <translation>Received data</translation>
+    </message>
+</context>
+<context>
+    <name>CResultMessage</name>
+    <message>
+        <source>结果信息窗口</source>
+        <translation>Point values</translation>
+    </message>
+</context>
+<context>
+    <name>CSendMessage</name>
+    <message>
+        <source>发送信息窗口</source>
+        <translation>Sent data</translation>
+    </message>
+</context>
+<context>
+    <name>CShortcutsDlg</name>
+    <message>
+        <source>快捷键</source>
+        <translation>Keyboard shortcuts</translation>
+    </message>
+    <message>
+        <source>任何窗口</source>
+        <translation>Any window</translation>
+    </message>
+    <message>
+        <source>打开使用说明</source>
+        <translation>Opens the user guide</translation>
+    </message>
+    <message>
+        <source>主窗口 (菜单条)</source>
+        <translation>Main window (menu bar)</translation>
+    </message>
+    <message>
+        <source>结束运行, 同 软件退出 → 退出</source>
+        <translation>Ends the program, as Exit → Exit</translation>
+    </message>
+    <message>
+        <source>信息窗口</source>
+        <translation>Display windows</translation>
+    </message>
+    <message>
+        <source>隐藏该窗口 (从 信息窗口 菜单再打开)</source>
+        <translation>Hides the window (the Windows menu shows it again)</translation>
+    </message>
+    <message>
+        <source>接收窗口 / 发送窗口</source>
+        <translation>Received / Sent data windows</translation>
+    </message>
+    <message>
+        <source>隐藏该窗口</source>
+        <translation>Hides the window</translation>
+    </message>
+    <message>
+        <source>报文分析窗口的列表</source>
+        <translation>The frame analysis window&apos;s list</translation>
+    </message>
+    <message>
+        <source>跟随最新报文 (同 跟随最新)</source>
+        <translation>Follows the newest frame (as Follow newest)</translation>
+    </message>
+    <message>
+        <source>按键</source>
+        <translation>Key</translation>
+    </message>
+    <message>
+        <source>位置</source>
+        <translation>Where</translation>
+    </message>
+    <message>
+        <source>作用</source>
+        <translation>Does</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>CStatusLine</name>
+    <message>
+        <source>计数清零</source>
+        <translation>Reset counts</translation>
+    </message>
+</context>
+<context>
+    <name>CUserGuide</name>
+    <message>
+        <source>使用说明</source>
+        <translation>User guide</translation>
+    </message>
+</context>
+<context>
+    <name>CaptureFile</name>
+    <message>
+        <source>不是普通文件</source>
+        <translation>not a regular file</translation>
+    </message>
+</context>
+<context>
+    <name>Commands</name>
+    <message>
+        <source>点号=%1 分</source>
+        <translation>point=%1 trip</translation>
+    </message>
+    <message>
+        <source>点号=%1 合</source>
+        <translation>point=%1 close</translation>
+    </message>
+    <message>
+        <source>发送队列中已有遥控命令: %1, 将无限循环执行, 确认?</source>
+        <translation>The send queue already holds controls: %1; they will repeat without end. Go ahead?</translation>
+    </message>
+    <message>
+        <source>发送队列中已有遥控命令: %1, 将再次执行, 确认?</source>
+        <translation>The send queue already holds controls: %1; they will run again. Go ahead?</translation>
+    </message>
+    <message>
+        <source>发送队列中有遥控命令, 确认无限循环执行?</source>
+        <translation>The send queue holds controls. Repeat them without end?</translation>
+    </message>
+    <message>
+        <source>召唤RTU IIN(80.1)</source>
+        <translation>Read RTU IIN (80.1)</translation>
+    </message>
+    <message>
+        <source>清除RTU IIN(80.1)</source>
+        <translation>Clear RTU IIN (80.1)</translation>
+    </message>
+    <message>
+        <source>延时测量(52.1)</source>
+        <translation>Delay measurement (52.1)</translation>
+    </message>
+    <message>
+        <source>同步RTU时钟(50.1)</source>
+        <translation>Set RTU clock (50.1)</translation>
+    </message>
+    <message>
+        <source>关闭Class 1数据主动响应</source>
+        <translation>Disable class 1 unsolicited</translation>
+    </message>
+    <message>
+        <source>关闭Class 2数据主动响应</source>
+        <translation>Disable class 2 unsolicited</translation>
+    </message>
+    <message>
+        <source>关闭Class 3数据主动响应</source>
+        <translation>Disable class 3 unsolicited</translation>
+    </message>
+    <message>
+        <source>召唤Class 1数据(60.2)</source>
+        <translation>Read class 1 (60.2)</translation>
+    </message>
+    <message>
+        <source>召唤Class 2数据(60.3)</source>
+        <translation>Read class 2 (60.3)</translation>
+    </message>
+    <message>
+        <source>召唤Class 3数据(60.4)</source>
+        <translation>Read class 3 (60.4)</translation>
+    </message>
+    <message>
+        <source>召唤遥信状态(1.1)</source>
+        <translation>Read binary inputs (1.1)</translation>
+    </message>
+    <message>
+        <source>召唤遥信状态(1.2)</source>
+        <translation>Read binary inputs (1.2)</translation>
+    </message>
+    <message>
+        <source>召唤遥信COS(2.1)</source>
+        <translation>Read binary input changes (2.1)</translation>
+    </message>
+    <message>
+        <source>召唤遥信SOE(2.2,2.3)</source>
+        <translation>Read binary input events (2.2, 2.3)</translation>
+    </message>
+    <message>
+        <source>召唤遥测全数据(30.2)</source>
+        <translation>Read analog inputs (30.2)</translation>
+    </message>
+    <message>
+        <source>召唤遥测变化数据(32.2)</source>
+        <translation>Read analog input changes (32.2)</translation>
+    </message>
+    <message>
+        <source>32位电度冻结(20.1)</source>
+        <translation>Freeze 32-bit counters (20.1)</translation>
+    </message>
+    <message>
+        <source>16位电度冻结(20.2)</source>
+        <translation>Freeze 16-bit counters (20.2)</translation>
+    </message>
+    <message>
+        <source>召唤32位电度数据(20.1)</source>
+        <translation>Read 32-bit counters (20.1)</translation>
+    </message>
+    <message>
+        <source>召唤16位电度数据(20.2)</source>
+        <translation>Read 16-bit counters (20.2)</translation>
+    </message>
+    <message>
+        <source>召唤32位冻结电度数据(21.1)</source>
+        <translation>Read 32-bit frozen counters (21.1)</translation>
+    </message>
+    <message>
+        <source>召唤16位冻结电度数据(21.2)</source>
+        <translation>Read 16-bit frozen counters (21.2)</translation>
+    </message>
+    <message>
+        <source>遥控选点命令</source>
+        <translation>Control: select</translation>
+    </message>
+    <message>
+        <source>遥控执行命令</source>
+        <translation>Control: operate</translation>
+    </message>
+    <message>
+        <source>遥控(选点并执行)命令</source>
+        <translation>Control: select and operate</translation>
+    </message>
+    <message>
+        <source>人工命令－%1</source>
+        <translation>Manual command – %1</translation>
+    </message>
+    <message>
+        <source>召唤遥信状态类别非法</source>
+        <translation>Read binary inputs: bad variation</translation>
+    </message>
+    <message>
+        <source>召唤遥信COS类别非法</source>
+        <translation>Read binary input changes: bad variation</translation>
+    </message>
+    <message>
+        <source>召唤电度数据类别非法</source>
+        <translation>Read counters: bad variation</translation>
+    </message>
+    <message>
+        <source>电度冻结类别非法</source>
+        <translation>Freeze counters: bad variation</translation>
+    </message>
+    <message>
+        <source>召唤遥测全数据类别非法</source>
+        <translation>Read analog inputs: bad variation</translation>
+    </message>
+    <message>
+        <source>召唤遥测变化数据类别非法</source>
+        <translation>Read analog input changes: bad variation</translation>
+    </message>
+    <message>
+        <source>召唤Class数据类别非法</source>
+        <translation>Read class data: bad variation</translation>
+    </message>
+    <message>
+        <source>召唤RTU IIN类别非法</source>
+        <translation>Read RTU IIN: bad variation</translation>
+    </message>
+    <message>
+        <source>读对象非法</source>
+        <translation>Read: bad object</translation>
+    </message>
+    <message>
+        <source>写对象非法</source>
+        <translation>Write: bad object</translation>
+    </message>
+    <message>
+        <source>冻结对象非法</source>
+        <translation>Freeze: bad object</translation>
+    </message>
+    <message>
+        <source>关闭RTU主动响应对象非法</source>
+        <translation>Disable unsolicited: bad object</translation>
+    </message>
+    <message>
+        <source>,点号=%1,性质=合</source>
+        <translation>, point=%1, close</translation>
+    </message>
+    <message>
+        <source>,点号=%1,性质=分</source>
+        <translation>, point=%1, trip</translation>
+    </message>
+    <message>
+        <source>功能码非法</source>
+        <translation>Bad function code</translation>
+    </message>
+</context>
+<context>
+    <name>DetailWording</name>
+    <message>
+        <source>链路层</source>
+        <translation>Link</translation>
+    </message>
+    <message>
+        <source>传输层</source>
+        <translation>Transport</translation>
+    </message>
+    <message>
+        <source>应用层 %1</source>
+        <translation>Application %1</translation>
+    </message>
+    <message>
+        <source>说明</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>用户数据</source>
+        <translation>User data</translation>
+    </message>
+    <message>
+        <source>分段重组</source>
+        <translation>Reassembly</translation>
+    </message>
+    <message>
+        <source>对象</source>
+        <translation>Object</translation>
+    </message>
+    <message>
+        <source>点 %1</source>
+        <translation>Point %1</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>Fault</translation>
+    </message>
+</context>
+<context>
+    <name>DialogSupport</name>
+    <message>
+        <source>是</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation>No</translation>
+    </message>
+</context>
+<context>
+    <name>Engine</name>
+    <message>
+        <source>保活无应答, %1 秒未收到数据</source>
+        <translation>No answer to keep-alive: nothing received for %1 s</translation>
+    </message>
+</context>
+<context>
+    <name>EventWording</name>
+    <message>
+        <source>遥控选点失败 !</source>
+        <translation>Control select failed !</translation>
+    </message>
+    <message>
+        <source>遥控执行失败 !</source>
+        <translation>Control operate failed !</translation>
+    </message>
+    <message>
+        <source>遥控选点成功 !</source>
+        <translation>Control select succeeded !</translation>
+    </message>
+    <message>
+        <source>遥控执行成功 !</source>
+        <translation>Control operate succeeded !</translation>
+    </message>
+    <message>
+        <source>状态=%1</source>
+        <translation>status=%1</translation>
+    </message>
+    <message>
+        <source>返校不符</source>
+        <translation>echo differs</translation>
+    </message>
+    <message>
+        <source>遥控选点超时 !</source>
+        <translation>Control select timed out !</translation>
+    </message>
+    <message>
+        <source>遥控执行超时 !</source>
+        <translation>Control operate timed out !</translation>
+    </message>
+    <message>
+        <source>遥控选点返校状态 %1, 遥控执行已取消 !</source>
+        <translation>Control select echo status %1, operate cancelled !</translation>
+    </message>
+    <message>
+        <source>遥控选点被拒绝: %1, 遥控执行已取消 !</source>
+        <translation>Control select refused: %1, operate cancelled !</translation>
+    </message>
+    <message>
+        <source>遥控选点返校不符, 遥控执行已取消 !</source>
+        <translation>Control select echo differs, operate cancelled !</translation>
+    </message>
+    <message>
+        <source>遥控选点返校超时, 遥控执行已取消 !</source>
+        <translation>Control select echo too late, operate cancelled !</translation>
+    </message>
+    <message>
+        <source>遥控选点无返校, 遥控执行已取消 !</source>
+        <translation>Control select not answered, operate cancelled !</translation>
+    </message>
+    <message>
+        <source>时延测量: 回答中没有时延对象(52.1/52.2), 单程时延按 0 ms 计</source>
+        <translation>Delay measurement: no delay object (52.1/52.2) in the answer, one-way delay taken as 0 ms</translation>
+    </message>
+    <message>
+        <source>时延测量: RTU处理 %1 ms, 往返时间未知, 单程时延按 0 ms 计</source>
+        <translation>Delay measurement: RTU turnaround %1 ms, round trip unknown, one-way delay taken as 0 ms</translation>
+    </message>
+    <message>
+        <source>时延测量: 往返 %1 ms, RTU处理 %2 ms, 单程时延 %3 ms</source>
+        <translation>Delay measurement: round trip %1 ms, RTU turnaround %2 ms, one-way delay %3 ms</translation>
+    </message>
+    <message>
+        <source>响应首段缺少FIR标志, 已丢弃 !</source>
+        <translation>First response segment without FIR, dropped !</translation>
+    </message>
+    <message>
+        <source>响应序号与请求不符, 已丢弃 !</source>
+        <translation>Response sequence differs from the request, dropped !</translation>
+    </message>
+    <message>
+        <source>响应后续分段带FIR标志, 响应中止 !</source>
+        <translation>Later response segment with FIR, response abandoned !</translation>
+    </message>
+    <message>
+        <source>响应分段序号不连续, 响应中止 !</source>
+        <translation>Response segments out of sequence, response abandoned !</translation>
+    </message>
+    <message>
+        <source>点号=%1 分</source>
+        <translation>point=%1 trip</translation>
+    </message>
+    <message>
+        <source>点号=%1 合</source>
+        <translation>point=%1 close</translation>
+    </message>
+    <message>
+        <source>端口未打开: %1 %2 (%3)</source>
+        <translation>Port not open: %1 %2 (%3)</translation>
+    </message>
+    <message>
+        <source>TCP 连接已建立 %1</source>
+        <translation>TCP connected %1</translation>
+    </message>
+    <message>
+        <source>TCP 连接失败: %1, %2 秒后重试</source>
+        <translation>TCP connection failed: %1, retrying in %2 s</translation>
+    </message>
+    <message>
+        <source>TCP 连接断开: %1</source>
+        <translation>TCP connection lost: %1</translation>
+    </message>
+    <message>
+        <source>非本站报文: 源 %1 → 目的 %2</source>
+        <translation>Frame not for this station: src %1 → dest %2</translation>
+    </message>
+    <message>
+        <source>接收数据过多, 已丢弃 !</source>
+        <translation>Too much received data, dropped !</translation>
+    </message>
+    <message>
+        <source>链路层通讯失败 ！ RTU否认(NACK), 重新复位链路</source>
+        <translation>Link layer failed ! RTU refused (NACK), resetting the link</translation>
+    </message>
+    <message>
+        <source>链路层通讯失败 ！</source>
+        <translation>Link layer failed !</translation>
+    </message>
+    <message>
+        <source>未处理的响应分段过多, 最早的已丢弃 !</source>
+        <translation>Too many unprocessed response segments, the oldest dropped !</translation>
+    </message>
+    <message>
+        <source>应用层通信失败 !</source>
+        <translation>Application layer failed !</translation>
+    </message>
+    <message>
+        <source>主动上送</source>
+        <translation>unsolicited</translation>
+    </message>
+</context>
+<context>
+    <name>LinkNames</name>
+    <message>
+        <source>复位</source>
+        <translation>RESET_LINK_STATES</translation>
+    </message>
+    <message>
+        <source>测试</source>
+        <translation>TEST_LINK_STATES</translation>
+    </message>
+    <message>
+        <source>请求链路状态</source>
+        <translation>REQUEST_LINK_STATUS</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>ACK</translation>
+    </message>
+    <message>
+        <source>否认</source>
+        <translation>NACK</translation>
+    </message>
+    <message>
+        <source>链路状态</source>
+        <translation>LINK_STATUS</translation>
+    </message>
+    <message>
+        <source>不支持</source>
+        <translation>NOT_SUPPORTED</translation>
+    </message>
+    <message>
+        <source>未工作</source>
+        <translation>NOT_FUNCTIONING</translation>
+    </message>
+    <message>
+        <source>用户数据</source>
+        <translation>USER_DATA</translation>
+    </message>
+</context>
+<context>
+    <name>MainMenu</name>
+    <message>
+        <source>停止记录</source>
+        <translation>Stop recording</translation>
+    </message>
+    <message>
+        <source>开始记录(pcapng)...</source>
+        <translation>Start recording (pcapng)...</translation>
+    </message>
+    <message>
+        <source>参数设置</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>通道参数</source>
+        <translation>Channel settings</translation>
+    </message>
+    <message>
+        <source>远动参数</source>
+        <translation>RTU settings</translation>
+    </message>
+    <message>
+        <source>运行参数</source>
+        <translation>Operating mode</translation>
+    </message>
+    <message>
+        <source>发送命令</source>
+        <translation>Commands</translation>
+    </message>
+    <message>
+        <source>显示发送队列</source>
+        <translation>Show send queue</translation>
+    </message>
+    <message>
+        <source>关闭RTU主动响应</source>
+        <translation>Disable unsolicited</translation>
+    </message>
+    <message>
+        <source>召唤Class数据</source>
+        <translation>Read class data</translation>
+    </message>
+    <message>
+        <source>召唤遥信状态</source>
+        <translation>Read binary inputs</translation>
+    </message>
+    <message>
+        <source>召唤遥测数据</source>
+        <translation>Read analog inputs</translation>
+    </message>
+    <message>
+        <source>电度冻结</source>
+        <translation>Freeze counters</translation>
+    </message>
+    <message>
+        <source>召唤电度数据</source>
+        <translation>Read counters</translation>
+    </message>
+    <message>
+        <source>信息窗口</source>
+        <translation>Windows</translation>
+    </message>
+    <message>
+        <source>接收窗口</source>
+        <translation>Received data</translation>
+    </message>
+    <message>
+        <source>发送窗口</source>
+        <translation>Sent data</translation>
+    </message>
+    <message>
+        <source>结果窗口</source>
+        <translation>Point values</translation>
+    </message>
+    <message>
+        <source>告警窗口</source>
+        <translation>Alarms</translation>
+    </message>
+    <message>
+        <source>报文分析窗口</source>
+        <translation>Frame analysis</translation>
+    </message>
+    <message>
+        <source>信息控制</source>
+        <translation>Display</translation>
+    </message>
+    <message>
+        <source>全部暂停</source>
+        <translation>Pause all</translation>
+    </message>
+    <message>
+        <source>全部继续</source>
+        <translation>Resume all</translation>
+    </message>
+    <message>
+        <source>捕获数据</source>
+        <translation>Capture</translation>
+    </message>
+    <message>
+        <source>捕获接收数据</source>
+        <translation>Capture received data</translation>
+    </message>
+    <message>
+        <source>捕获发送数据</source>
+        <translation>Capture sent data</translation>
+    </message>
+    <message>
+        <source>显示捕获数据</source>
+        <translation>Show captured data</translation>
+    </message>
+    <message>
+        <source>导出告警记录...</source>
+        <translation>Export alarm history...</translation>
+    </message>
+    <message>
+        <source>软件退出</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>退出(&amp;X)</source>
+        <translation>E&amp;xit</translation>
+    </message>
+    <message>
+        <source>帮助</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>使用说明</source>
+        <translation>User guide</translation>
+    </message>
+    <message>
+        <source>快捷键</source>
+        <translation>Keyboard shortcuts</translation>
+    </message>
+    <message>
+        <source>关于 Quelt</source>
+        <translation>About Quelt</translation>
+    </message>
+    <message>
+        <source>接收暂停显示</source>
+        <translation>Pause received data</translation>
+    </message>
+    <message>
+        <source>接收继续显示</source>
+        <translation>Resume received data</translation>
+    </message>
+    <message>
+        <source>发送暂停显示</source>
+        <translation>Pause sent data</translation>
+    </message>
+    <message>
+        <source>发送继续显示</source>
+        <translation>Resume sent data</translation>
+    </message>
+    <message>
+        <source>结果暂停刷新</source>
+        <translation>Pause point values</translation>
+    </message>
+    <message>
+        <source>结果继续刷新</source>
+        <translation>Resume point values</translation>
+    </message>
+    <message>
+        <source>分析暂停显示</source>
+        <translation>Pause frame analysis</translation>
+    </message>
+    <message>
+        <source>分析继续显示</source>
+        <translation>Resume frame analysis</translation>
+    </message>
+</context>
+<context>
+    <name>Names</name>
+    <message>
+        <source>确认</source>
+        <translation>CONFIRM</translation>
+    </message>
+    <message>
+        <source>读</source>
+        <translation>READ</translation>
+    </message>
+    <message>
+        <source>写</source>
+        <translation>WRITE</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>SELECT</translation>
+    </message>
+    <message>
+        <source>执行</source>
+        <translation>OPERATE</translation>
+    </message>
+    <message>
+        <source>直接执行</source>
+        <translation>DIRECT_OPERATE</translation>
+    </message>
+    <message>
+        <source>直接执行(不回答)</source>
+        <translation>DIRECT_OPERATE_NR</translation>
+    </message>
+    <message>
+        <source>立即冻结</source>
+        <translation>IMMED_FREEZE</translation>
+    </message>
+    <message>
+        <source>立即冻结(不回答)</source>
+        <translation>IMMED_FREEZE_NR</translation>
+    </message>
+    <message>
+        <source>冻结并清零</source>
+        <translation>FREEZE_CLEAR</translation>
+    </message>
+    <message>
+        <source>冻结并清零(不回答)</source>
+        <translation>FREEZE_CLEAR_NR</translation>
+    </message>
+    <message>
+        <source>冷启动</source>
+        <translation>COLD_RESTART</translation>
+    </message>
+    <message>
+        <source>热启动</source>
+        <translation>WARM_RESTART</translation>
+    </message>
+    <message>
+        <source>允许主动上送</source>
+        <translation>ENABLE_UNSOLICITED</translation>
+    </message>
+    <message>
+        <source>禁止主动上送</source>
+        <translation>DISABLE_UNSOLICITED</translation>
+    </message>
+    <message>
+        <source>延时测量</source>
+        <translation>DELAY_MEASURE</translation>
+    </message>
+    <message>
+        <source>记录当前时间</source>
+        <translation>RECORD_CURRENT_TIME</translation>
+    </message>
+    <message>
+        <source>响应</source>
+        <translation>RESPONSE</translation>
+    </message>
+    <message>
+        <source>主动上送</source>
+        <translation>UNSOLICITED_RESPONSE</translation>
+    </message>
+    <message>
+        <source>广播</source>
+        <translation>BROADCAST</translation>
+    </message>
+    <message>
+        <source>有类1事件</source>
+        <translation>CLASS_1_EVENTS</translation>
+    </message>
+    <message>
+        <source>有类2事件</source>
+        <translation>CLASS_2_EVENTS</translation>
+    </message>
+    <message>
+        <source>有类3事件</source>
+        <translation>CLASS_3_EVENTS</translation>
+    </message>
+    <message>
+        <source>需要对时</source>
+        <translation>NEED_TIME</translation>
+    </message>
+    <message>
+        <source>就地控制</source>
+        <translation>LOCAL_CONTROL</translation>
+    </message>
+    <message>
+        <source>设备故障</source>
+        <translation>DEVICE_TROUBLE</translation>
+    </message>
+    <message>
+        <source>设备重启</source>
+        <translation>DEVICE_RESTART</translation>
+    </message>
+    <message>
+        <source>功能码不支持</source>
+        <translation>NO_FUNC_CODE_SUPPORT</translation>
+    </message>
+    <message>
+        <source>对象未知</source>
+        <translation>OBJECT_UNKNOWN</translation>
+    </message>
+    <message>
+        <source>参数错误</source>
+        <translation>PARAMETER_ERROR</translation>
+    </message>
+    <message>
+        <source>事件缓冲溢出</source>
+        <translation>EVENT_BUFFER_OVERFLOW</translation>
+    </message>
+    <message>
+        <source>操作已在执行</source>
+        <translation>ALREADY_EXECUTING</translation>
+    </message>
+    <message>
+        <source>配置损坏</source>
+        <translation>CONFIG_CORRUPT</translation>
+    </message>
+    <message>
+        <source>保留2</source>
+        <translation>RESERVED_2</translation>
+    </message>
+    <message>
+        <source>保留1</source>
+        <translation>RESERVED_1</translation>
+    </message>
+    <message>
+        <source>设备属性</source>
+        <translation>device attributes</translation>
+    </message>
+    <message>
+        <source>遥信</source>
+        <translation>binary input</translation>
+    </message>
+    <message>
+        <source>遥信变位</source>
+        <translation>binary input event</translation>
+    </message>
+    <message>
+        <source>双点遥信</source>
+        <translation>double-bit input</translation>
+    </message>
+    <message>
+        <source>双点遥信变位</source>
+        <translation>double-bit input event</translation>
+    </message>
+    <message>
+        <source>遥控输出状态</source>
+        <translation>binary output</translation>
+    </message>
+    <message>
+        <source>遥控输出变位</source>
+        <translation>binary output event</translation>
+    </message>
+    <message>
+        <source>遥控命令</source>
+        <translation>binary command</translation>
+    </message>
+    <message>
+        <source>遥控命令事件</source>
+        <translation>binary command event</translation>
+    </message>
+    <message>
+        <source>电度</source>
+        <translation>counter</translation>
+    </message>
+    <message>
+        <source>冻结电度</source>
+        <translation>frozen counter</translation>
+    </message>
+    <message>
+        <source>电度变化</source>
+        <translation>counter event</translation>
+    </message>
+    <message>
+        <source>冻结电度变化</source>
+        <translation>frozen counter event</translation>
+    </message>
+    <message>
+        <source>遥测</source>
+        <translation>analog input</translation>
+    </message>
+    <message>
+        <source>冻结遥测</source>
+        <translation>frozen analog input</translation>
+    </message>
+    <message>
+        <source>遥测变化</source>
+        <translation>analog input event</translation>
+    </message>
+    <message>
+        <source>冻结遥测变化</source>
+        <translation>frozen analog input event</translation>
+    </message>
+    <message>
+        <source>遥测死区</source>
+        <translation>analog input deadband</translation>
+    </message>
+    <message>
+        <source>遥调输出状态</source>
+        <translation>analog output status</translation>
+    </message>
+    <message>
+        <source>遥调命令</source>
+        <translation>analog output</translation>
+    </message>
+    <message>
+        <source>遥调输出变化</source>
+        <translation>analog output event</translation>
+    </message>
+    <message>
+        <source>遥调命令事件</source>
+        <translation>analog command event</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>time</translation>
+    </message>
+    <message>
+        <source>公共时标</source>
+        <translation>common time of occurrence</translation>
+    </message>
+    <message>
+        <source>时延</source>
+        <translation>time delay</translation>
+    </message>
+    <message>
+        <source>类数据</source>
+        <translation>class data</translation>
+    </message>
+    <message>
+        <source>文件</source>
+        <translation>file</translation>
+    </message>
+    <message>
+        <source>内部指示</source>
+        <translation>internal indications</translation>
+    </message>
+    <message>
+        <source>存储对象</source>
+        <translation>stored object</translation>
+    </message>
+    <message>
+        <source>设备描述</source>
+        <translation>device profile</translation>
+    </message>
+    <message>
+        <source>私有对象</source>
+        <translation>private object</translation>
+    </message>
+    <message>
+        <source>数据集原型</source>
+        <translation>data set prototype</translation>
+    </message>
+    <message>
+        <source>数据集描述</source>
+        <translation>data set descriptor</translation>
+    </message>
+    <message>
+        <source>数据集</source>
+        <translation>data set</translation>
+    </message>
+    <message>
+        <source>数据集事件</source>
+        <translation>data set event</translation>
+    </message>
+    <message>
+        <source>应用标识</source>
+        <translation>application identifier</translation>
+    </message>
+    <message>
+        <source>活动状态</source>
+        <translation>status of requested operation</translation>
+    </message>
+    <message>
+        <source>浮点数</source>
+        <translation>floating point</translation>
+    </message>
+    <message>
+        <source>BCD数</source>
+        <translation>BCD integer</translation>
+    </message>
+    <message>
+        <source>无符号整数</source>
+        <translation>unsigned integer</translation>
+    </message>
+    <message>
+        <source>字符串</source>
+        <translation>octet string</translation>
+    </message>
+    <message>
+        <source>字符串事件</source>
+        <translation>octet string event</translation>
+    </message>
+    <message>
+        <source>虚拟终端输出</source>
+        <translation>virtual terminal output</translation>
+    </message>
+    <message>
+        <source>虚拟终端事件</source>
+        <translation>virtual terminal event</translation>
+    </message>
+    <message>
+        <source>安全认证</source>
+        <translation>authentication</translation>
+    </message>
+    <message>
+        <source>安全统计</source>
+        <translation>security statistic</translation>
+    </message>
+    <message>
+        <source>安全统计变化</source>
+        <translation>security statistic event</translation>
+    </message>
+    <message>
+        <source>类%1</source>
+        <translation>class %1</translation>
+    </message>
+    <message>
+        <source>RTU请求对时</source>
+        <translation>RTU needs time</translation>
+    </message>
+    <message>
+        <source>RTU处于就地控制</source>
+        <translation>RTU in local control</translation>
+    </message>
+    <message>
+        <source>RTU设备故障</source>
+        <translation>RTU device trouble</translation>
+    </message>
+    <message>
+        <source>RTU不支持该功能码</source>
+        <translation>RTU does not support the function code</translation>
+    </message>
+    <message>
+        <source>RTU不支持该对象</source>
+        <translation>RTU does not know the object</translation>
+    </message>
+    <message>
+        <source>RTU报参数错误</source>
+        <translation>RTU reports a parameter error</translation>
+    </message>
+    <message>
+        <source>RTU事件缓冲区溢出</source>
+        <translation>RTU event buffer overflow</translation>
+    </message>
+    <message>
+        <source>RTU报操作已在执行</source>
+        <translation>RTU reports the operation already executing</translation>
+    </message>
+    <message>
+        <source>RTU配置损坏</source>
+        <translation>RTU configuration corrupt</translation>
+    </message>
+</context>
+<context>
+    <name>Recording</name>
+    <message>
+        <source>报文监听队列已满, 丢失 %1 字节 (记录中已注明)</source>
+        <translation>Line tap queue full, %1 octets lost (noted in the recording)</translation>
+    </message>
+    <message>
+        <source>报文记录已停止: %1</source>
+        <translation>Recording stopped: %1</translation>
+    </message>
+    <message>
+        <source>无法开始记录
+%1</source>
+        <translation>Cannot start recording
+%1</translation>
+    </message>
+    <message>
+        <source>无法开始记录: %1</source>
+        <translation>Cannot start recording: %1</translation>
+    </message>
+</context>
+<context>
+    <name>Response</name>
+    <message>
+        <source>全遥信类别非法 !</source>
+        <translation>Binary inputs: bad variation !</translation>
+    </message>
+    <message>
+        <source>全遥信修饰码非法 !</source>
+        <translation>Binary inputs: bad qualifier !</translation>
+    </message>
+    <message>
+        <source>全遥信范围域非法 !</source>
+        <translation>Binary inputs: bad range !</translation>
+    </message>
+    <message>
+        <source>遥信事件类别非法 !</source>
+        <translation>Binary input events: bad variation !</translation>
+    </message>
+    <message>
+        <source>遥信COS修饰码非法 !</source>
+        <translation>Binary input changes: bad qualifier !</translation>
+    </message>
+    <message>
+        <source>遥信COS范围域非法 !</source>
+        <translation>Binary input changes: bad range !</translation>
+    </message>
+    <message>
+        <source>遥信SOE修饰码非法 !</source>
+        <translation>Binary input events: bad qualifier !</translation>
+    </message>
+    <message>
+        <source>遥信SOE范围域非法 !</source>
+        <translation>Binary input events: bad range !</translation>
+    </message>
+    <message>
+        <source>控制继电器输出块类别非法 !</source>
+        <translation>Control relay output block: bad variation !</translation>
+    </message>
+    <message>
+        <source>控制继电器输出修饰码非法 !</source>
+        <translation>Control relay output block: bad qualifier !</translation>
+    </message>
+    <message>
+        <source>计数器输入类别非法 !</source>
+        <translation>Counters: bad variation !</translation>
+    </message>
+    <message>
+        <source>计数器输入修饰码非法 !</source>
+        <translation>Counters: bad qualifier !</translation>
+    </message>
+    <message>
+        <source>计数器输入范围域非法 !</source>
+        <translation>Counters: bad range !</translation>
+    </message>
+    <message>
+        <source>冻结计数器输入类别非法 !</source>
+        <translation>Frozen counters: bad variation !</translation>
+    </message>
+    <message>
+        <source>冻结计数器输入修饰码非法 !</source>
+        <translation>Frozen counters: bad qualifier !</translation>
+    </message>
+    <message>
+        <source>冻结计数器输入范围域非法 !</source>
+        <translation>Frozen counters: bad range !</translation>
+    </message>
+    <message>
+        <source>全遥测类别非法 !</source>
+        <translation>Analog inputs: bad variation !</translation>
+    </message>
+    <message>
+        <source>全遥测修饰码非法 !</source>
+        <translation>Analog inputs: bad qualifier !</translation>
+    </message>
+    <message>
+        <source>全遥测范围域非法 !</source>
+        <translation>Analog inputs: bad range !</translation>
+    </message>
+    <message>
+        <source>变化遥测类别非法 !</source>
+        <translation>Analog input changes: bad variation !</translation>
+    </message>
+    <message>
+        <source>变化遥测修饰码非法 !</source>
+        <translation>Analog input changes: bad qualifier !</translation>
+    </message>
+    <message>
+        <source>模拟量输出块类别非法 !</source>
+        <translation>Analog output block: bad variation !</translation>
+    </message>
+    <message>
+        <source>模拟量输出修饰码非法 !</source>
+        <translation>Analog output block: bad qualifier !</translation>
+    </message>
+    <message>
+        <source>遥信SOE日期与时间对象类别非法 !</source>
+        <translation>Common time of occurrence: bad variation !</translation>
+    </message>
+    <message>
+        <source>遥信SOE日期与时间对象修饰码非法 !</source>
+        <translation>Common time of occurrence: bad qualifier !</translation>
+    </message>
+    <message>
+        <source>响应报文长度不足 !</source>
+        <translation>Response too short !</translation>
+    </message>
+    <message>
+        <source>重复事件已忽略: %1</source>
+        <translation>Repeated events ignored: %1</translation>
+    </message>
+    <message>
+        <source>收到非法对象--%1 !</source>
+        <translation>Unknown object received--%1 !</translation>
+    </message>
+    <message>
+        <source> (RTU时钟未同步?)</source>
+        <translation> (RTU clock not set?)</translation>
+    </message>
+    <message>
+        <source> (未同步)</source>
+        <translation> (not synchronised)</translation>
+    </message>
+    <message>
+        <source>%1 站号=%2 点号=%3 状态=%4%5</source>
+        <translation>%1 station=%2 point=%3 state=%4%5</translation>
+    </message>
+</context>
+<context>
+    <name>StatusLine</name>
+    <message>
+        <source>链路未复位</source>
+        <translation>Link not reset</translation>
+    </message>
+    <message>
+        <source>链路正常</source>
+        <translation>Link up</translation>
+    </message>
+    <message>
+        <source>通讯失败 (无响应)</source>
+        <translation>Communication failed (no answer)</translation>
+    </message>
+    <message>
+        <source>通讯失败 (最后响应 %1)</source>
+        <translation>Communication failed (last answer %1)</translation>
+    </message>
+    <message>
+        <source>请求 %1  响应 %2  超时 %3  CRC错 %4</source>
+        <translation>Requests %1  Answers %2  Time-outs %3  CRC faults %4</translation>
+    </message>
+    <message>
+        <source>接收</source>
+        <translation>received</translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation>sent</translation>
+    </message>
+    <message>
+        <source>结果</source>
+        <translation>values</translation>
+    </message>
+    <message>
+        <source>分析</source>
+        <translation>analysis</translation>
+    </message>
+    <message>
+        <source>输出全部暂停</source>
+        <translation>All output paused</translation>
+    </message>
+    <message>
+        <source>暂停: %1</source>
+        <translation>Paused: %1</translation>
+    </message>
+    <message>
+        <source>无规约通道</source>
+        <translation>No protocol channel</translation>
+    </message>
+    <message>
+        <source>已连接</source>
+        <translation>connected</translation>
+    </message>
+    <message>
+        <source>未连接</source>
+        <translation>not connected</translation>
+    </message>
+    <message>
+        <source>端口未打开</source>
+        <translation>port not open</translation>
+    </message>
+    <message>
+        <source>自动问答</source>
+        <translation>Automatic polling</translation>
+    </message>
+    <message>
+        <source>人工询问</source>
+        <translation>Manual requests</translation>
+    </message>
+    <message>
+        <source>记录中</source>
+        <translation>Recording</translation>
+    </message>
+    <message>
+        <source>记录文件: %1</source>
+        <translation>Recording file: %1</translation>
+    </message>
+</context>
+<context>
+    <name>TcpLine</name>
+    <message>
+        <source>无法解析主机名 %1 (%2)</source>
+        <translation>Cannot resolve host name %1 (%2)</translation>
+    </message>
+    <message>
+        <source>主机名 %1 没有地址</source>
+        <translation>Host name %1 has no address</translation>
+    </message>
+    <message>
+        <source>连接超时 (%1 秒)</source>
+        <translation>Connection timed out (%1 s)</translation>
+    </message>
+    <message>
+        <source>对方关闭了连接</source>
+        <translation>The other end closed the connection</translation>
+    </message>
+    <message>
+        <source>发送缓冲区已满 (对方不再接收)</source>
+        <translation>Send buffer full (the other end no longer reads)</translation>
+    </message>
+</context>
+<context>
+    <name>TrafficLines</name>
+    <message>
+        <source>[显示滞后，丢弃了 %1 项]</source>
+        <translation>[display fell behind, %1 items dropped]</translation>
+    </message>
+</context>
+</TS>
