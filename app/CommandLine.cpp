@@ -42,14 +42,16 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
             cl.bAuto = true;
         } else if (arg == "--tcp") {
             cl.bTcp = true;
-        } else if (arg == "--com1" || arg == "--com2" || arg == "--record" || arg == "--alarm-log") {
-            const bool bFile = arg == "--record" || arg == "--alarm-log";
+        } else if (arg == "--com1" || arg == "--com2" || arg == "--record" || arg == "--alarm-log" || arg == "--config") {
+            const bool bFile = arg != "--com1" && arg != "--com2";
             if (i + 1 >= args.size() || args[i + 1].empty())
                 cl.Error = "option " + arg + (bFile ? " needs a FILE" : " needs a DEVICE");
             else if (arg == "--record")
                 cl.RecordPath = args[++i];
             else if (arg == "--alarm-log")
                 cl.AlarmLog = args[++i];
+            else if (arg == "--config")
+                cl.ConfigPath = args[++i];
             else
                 cl.Devices[arg == "--com1" ? 0 : 1] = args[++i];
         } else if (arg == "--time") {
@@ -104,12 +106,15 @@ std::string ChosenLanguage(const CommandLine& cl, const char* pszEnvironment, st
 
 const char* CommandLineUsage()
 {
-    return "Usage: quelt [--com1 DEVICE] [--com2 DEVICE] [--auto] [--time month|utc]\n"
+    return "Usage: quelt [--config FILE] [--com1 DEVICE] [--com2 DEVICE] [--auto] [--time month|utc]\n"
            "             [--record FILE [--record-max-mb N [--record-files K]]]\n"
            "             [--alarm-log FILE] [--lang zh|en] [--verbose]\n"
-           "       quelt --demo [--tcp] [--time month|utc] [--record FILE ...] [--lang zh|en] [--verbose]\n"
+           "       quelt --demo [--tcp] [--config FILE] [--time month|utc] [--record FILE ...]\n"
+           "                    [--lang zh|en] [--verbose]\n"
            "DNP3 master station and protocol analyser for one RTU on a serial line or TCP.\n"
            "\n"
+           "  --config FILE       start from the station profile in FILE (\"参数设置\" → \"保存配置…\"\n"
+           "                      writes one); --auto and --time utc still apply after it\n"
            "  --com1 DEVICE       serial device behind COM1 (default /dev/ttyS0)\n"
            "  --com2 DEVICE       serial device behind COM2 (default /dev/ttyS1), or an RTU on\n"
            "                      the network: tcp://HOST[:PORT] (port 20000 unless given; an\n"

@@ -1,6 +1,7 @@
 #include "app/RunState.h"
 
 #include <atomic>
+#include <functional>
 
 #include "app/Channels.h"
 #include "app/Recording.h"
@@ -17,20 +18,25 @@ namespace {
 
 std::atomic<bool> g_bAutoStart{false};
 std::atomic<int> g_nStartupTimeFormat{TIME_FORMAT_MONTH};
+std::function<void()> g_StartupSettings;  // set before the run starts, read by its start
 
 }  // namespace
 
 void SetAutoStart(bool bAuto) { g_bAutoStart = bAuto; }
 void SetStartupTimeFormat(int nFormat) { g_nStartupTimeFormat = nFormat; }
+void SetStartupSettings(std::function<void()> apply) { g_StartupSettings = std::move(apply); }
 
 void InitialiseRunState()
 {
     SetConfigDefaults();
+    CommandQueue().ResetLastControl();
+    if (g_StartupSettings)
+        g_StartupSettings();
     if (g_bAutoStart)
         g_nAskMode = ASK_AUTO;
-    g_nTimeFormat = g_nStartupTimeFormat.load();
+    if (g_nStartupTimeFormat == TIME_FORMAT_UTC)
+        g_nTimeFormat = TIME_FORMAT_UTC;
     SetPointCounts();
-    CommandQueue().ResetLastControl();
     StartLineTap();
     if (!StartupRecording().Path.empty()) {
         std::string reason;

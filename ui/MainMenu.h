@@ -8,6 +8,11 @@ enum MainMenuId {
     ID_CHANNEL_PARAM = 32771,
     ID_RTU_PARAM = 32774,
     ID_MODE_PARAM = 32775,
+    // "参数设置": station profiles.
+    ID_SAVE_PROFILE = 32843,     // "保存配置…"
+    ID_OPEN_PROFILE = 32844,     // "打开配置…"
+    ID_RECENT_PROFILES = 32845,  // "最近的配置", a submenu of the last profiles saved or opened
+    ID_RECENT_PROFILE_FIRST = 32850,  // its entries, newest first, up to kRecentProfiles
     ID_WND_RECV = 32777,
     ID_WND_SEND = 32778,
     ID_WND_RESULT = 32779,
@@ -25,6 +30,8 @@ enum MainMenuId {
     ID_HELP_KEYS = 32841,   // "快捷键"
     ID_HELP_ABOUT = 32842,  // "关于 Quelt", the same box as the strip's about item
 };
+
+constexpr int kRecentProfiles = 5;
 
 // An item, or a submenu when it has children (its id is then 0).
 struct MenuNode {

@@ -94,6 +94,7 @@ void CQueltDlg::BuildMenu()
 
     SetUpCommandMenus();
     SetUpHelpCommands();
+    SetUpProfileCommands();
 }
 
 QAction* CQueltDlg::AddCommand(QMenu* pMenu, const QString& text, int nId)

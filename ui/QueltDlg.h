@@ -52,6 +52,10 @@ public:
     void OnChannelParam();
     void OnRtuParam();
     void OnModeParam();
+    void OnSaveProfile();
+    void OnOpenProfile();
+    // Applies the profile in the file, or says why not and changes nothing.
+    bool OpenProfile(const QString& path);
     void OnAbout();
     void OnManualCommand(const MenuCommand& command);
     void OnShowQueue();
@@ -78,6 +82,11 @@ private:
     void SetUpCommandMenus();
     // The items of "帮助" and F1 (HelpCommands.cpp).
     void SetUpHelpCommands();
+    // The station profile items of "参数设置" (ProfileCommands.cpp).
+    void SetUpProfileCommands();
+    // The newest profile first in "最近的配置", kept between runs.
+    void RememberProfile(const QString& path);
+    void UpdateRecentProfiles();
     QAction* AddCommand(QMenu* pMenu, const QString& text, int nId);
     void OnCommand(int nId);
     void PlaceStrip();

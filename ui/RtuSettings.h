@@ -17,6 +17,7 @@ extern const RtuFieldRow kRtuFields[kRtuFieldCount];
 struct RtuValues {
     int n[kRtuFieldCount] = {};  // indexed by RtuField
     int nTimeFormat = 0;         // a TimeFormat
+    bool operator==(const RtuValues&) const = default;
 };
 
 // The time format's list (combo 1042 "时间格式"), indexed by TimeFormat.

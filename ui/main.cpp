@@ -20,6 +20,7 @@
 #include "sim/DemoRtu.h"
 #include "ui/QtNotify.h"
 #include "ui/QtShell.h"
+#include "ui/StationProfile.h"
 #include "ui/Translations.h"
 
 int main(int argc, char* argv[])
@@ -67,6 +68,16 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "quelt: %s\n", warning.c_str());
     if (std::string problem; !InstallLanguage(app, language == "en" ? Language::ENGLISH : Language::CHINESE, problem))
         std::fprintf(stderr, "quelt: %s\n", problem.c_str());
+    if (!cl.ConfigPath.empty()) {
+        // Read now, put in at the run's start: a profile that is refused changes nothing.
+        SetConfigDefaults();
+        StationProfile profile = CurrentProfile();
+        if (std::string error; !LoadProfile(cl.ConfigPath, profile, error)) {
+            std::fprintf(stderr, "quelt: %s\n", error.c_str());
+            return 1;
+        }
+        SetStartupSettings([profile] { ApplyProfileAtStart(profile); });
+    }
     InstallQtNotify();
     InstallEventWording();  // the engine's events become the alarm and traffic windows' lines
     if (!cl.AlarmLog.empty()) {

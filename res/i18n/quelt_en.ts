@@ -515,6 +515,38 @@
         <source>Quelt DNP3 主站规约调试</source>
         <translation>Quelt DNP3 master station</translation>
     </message>
+    <message>
+        <source>站点配置 (*.ini)</source>
+        <translation>Station profiles (*.ini)</translation>
+    </message>
+    <message>
+        <source>所有文件 (*)</source>
+        <translation>All files (*)</translation>
+    </message>
+    <message>
+        <source>保存配置</source>
+        <translation>Save profile</translation>
+    </message>
+    <message>
+        <source>配置未保存
+%1</source>
+        <translation>The profile was not saved
+%1</translation>
+    </message>
+    <message>
+        <source>打开配置</source>
+        <translation>Open profile</translation>
+    </message>
+    <message>
+        <source>配置未打开, 设置未改变
+%1</source>
+        <translation>The profile was not opened; the settings are as they were
+%1</translation>
+    </message>
+    <message>
+        <source>已打开配置 %1</source>
+        <translation>Profile opened: %1</translation>
+    </message>
 </context>
 <context>
     <name>CRTUDialog</name>
@@ -1260,6 +1292,18 @@
         <source>分析继续显示</source>
         <translation>Resume frame analysis</translation>
     </message>
+    <message>
+        <source>保存配置…</source>
+        <translation>Save profile…</translation>
+    </message>
+    <message>
+        <source>打开配置…</source>
+        <translation>Open profile…</translation>
+    </message>
+    <message>
+        <source>最近的配置</source>
+        <translation>Recent profiles</translation>
+    </message>
 </context>
 <context>
     <name>Names</name>
@@ -1778,6 +1822,61 @@
     <message>
         <source>%1 站号=%2 点号=%3 状态=%4%5</source>
         <translation>%1 station=%2 point=%3 state=%4%5</translation>
+    </message>
+</context>
+<context>
+    <name>StationProfile</name>
+    <message>
+        <source>%1 之一</source>
+        <translation>one of %1</translation>
+    </message>
+    <message>
+        <source>%1 到 %2 的整数</source>
+        <translation>a whole number from %1 to %2</translation>
+    </message>
+    <message>
+        <source>主机名或IP地址</source>
+        <translation>a host name or an IP address</translation>
+    </message>
+    <message>
+        <source>至多 %1 条命令</source>
+        <translation>at most %1 commands</translation>
+    </message>
+    <message>
+        <source>命令菜单中的一条命令, 如 READ 60.2 或 SELECT 12.1 point=5 trip on=500</source>
+        <translation>a command of the Commands menu, e.g. READ 60.2 or SELECT 12.1 point=5 trip on=500</translation>
+    </message>
+    <message>
+        <source>第 %1 行: %2</source>
+        <translation>line %1: %2</translation>
+    </message>
+    <message>
+        <source>未知的节 [%1]</source>
+        <translation>unknown section [%1]</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; 既不是 [节] 也不是 键 = 值</source>
+        <translation>&quot;%1&quot; is neither [section] nor key = value</translation>
+    </message>
+    <message>
+        <source>%1 不在任何节中</source>
+        <translation>%1 is in no section</translation>
+    </message>
+    <message>
+        <source>[%1] 中没有 %2 这一项</source>
+        <translation>[%1] has no key %2</translation>
+    </message>
+    <message>
+        <source>%1 出现了两次</source>
+        <translation>%1 is given twice</translation>
+    </message>
+    <message>
+        <source>%1 = %2: 应为%3</source>
+        <translation>%1 = %2: must be %3</translation>
+    </message>
+    <message>
+        <source>文件超过 %1 字节, 不是站点配置</source>
+        <translation>more than %1 octets, not a station profile</translation>
     </message>
 </context>
 <context>

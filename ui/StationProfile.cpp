@@ -1,0 +1,426 @@
+#include "ui/StationProfile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "channel/PortMap.h"
+#include "channel/TcpEndpoint.h"
+#include "commands/CommandTable.h"
+#include "core/Config.h"
+#include "core/Translate.h"
+#include "proto/AppNames.h"
+#include "proto/FunctionCodes.h"
+
+using lang::translate;
+
+namespace {
+
+constexpr std::size_t kMaxFileBytes = 1 << 20;  // a profile is a page of text; more is not one
+constexpr const char* kPortEntries[2] = {"COM1", "COM2"};
+
+// The keys of each section, in the order they are written.
+const std::map<std::string, std::vector<std::string>, std::less<>> kKeys = {
+    {"line", {"type", "port", "baud", "data_bits", "parity", "stop_bits", "host", "tcp_port", "keep_alive"}},
+    {"rtu", {"scan_period", "master_address", "rtu_address", "analog_inputs", "counters", "binary_inputs", "time_format"}},
+    {"mode", {"ask", "call"}},
+    {"queue", {"run_times", "command"}},
+};
+
+// The RTU fields by key, in RtuField order.
+constexpr const char* kRtuKeys[kRtuFieldCount] = {"scan_period",   "master_address", "rtu_address",
+                                                 "analog_inputs", "counters",       "binary_inputs"};
+
+std::string_view Trim(std::string_view text)
+{
+    const std::size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+template <std::size_t N>
+std::string OneOf(const char* const (&entries)[N])
+{
+    std::string list;
+    for (const char* pszEntry : entries)
+        list += (list.empty() ? "" : ", ") + std::string(pszEntry);
+    return lang::Fill(translate("StationProfile", "%1 之一"), list);
+}
+
+std::string WholeNumber(int nMin, int nMax)
+{
+    return lang::Fill(translate("StationProfile", "%1 到 %2 的整数"), nMin, nMax);
+}
+
+bool ReadNumber(std::string_view text, int nMin, int nMax, int& nValue)
+{
+    int n = 0;
+    const auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (ec != std::errc() || p != text.data() + text.size() || n < nMin || n > nMax)
+        return false;
+    nValue = n;
+    return true;
+}
+
+template <std::size_t N>
+int PositionIn(const char* const (&entries)[N], std::string_view text)
+{
+    for (std::size_t i = 0; i < N; ++i)
+        if (text == entries[i])
+            return static_cast<int>(i);
+    return -1;
+}
+
+// "READ 60.2", "SELECT 12.1 point=5 trip on=500".
+std::string CommandText(const CommandItem& item)
+{
+    std::string text = std::string(qdec::AppFunctionName(item.byFunc)) + " " + std::to_string(item.byGroup) + "." +
+                       std::to_string(item.byVar);
+    if (item.byFunc == fc::SELECT || item.byFunc == fc::OPERATE)
+        text += " point=" + std::to_string(item.nPoint) + (item.nCloseTrip != 0 ? " trip" : " close") +
+                " on=" + std::to_string(item.lRelayTime);
+    return text;
+}
+
+// Only what the command menus can queue: a profile never makes the engine send a request the
+// operator could not have asked for.
+bool IsMenuCommand(int nFunc, int nGroup, int nVar)
+{
+    for (const MenuCommand& command : kMenuCommands)
+        if (command.byFunc == nFunc && command.byGroup == nGroup && command.byVar == nVar)
+            return true;
+    return false;
+}
+
+bool ParseCommand(std::string_view text, CommandItem& item)
+{
+    std::istringstream words{std::string(text)};
+    std::string function, object;
+    if (!(words >> function >> object))
+        return false;
+    int nFunc = -1;
+    for (int f = 0; f < 256 && nFunc < 0; ++f)
+        if (function == qdec::AppFunctionName(f))
+            nFunc = f;
+    const std::size_t dot = object.find('.');
+    int nGroup = 0, nVar = 0;
+    if (nFunc < 0 || dot == std::string::npos || !ReadNumber(std::string_view(object).substr(0, dot), 0, 255, nGroup) ||
+        !ReadNumber(std::string_view(object).substr(dot + 1), 0, 255, nVar) || !IsMenuCommand(nFunc, nGroup, nVar))
+        return false;
+    item = {static_cast<std::uint8_t>(nFunc), static_cast<std::uint8_t>(nGroup), static_cast<std::uint8_t>(nVar), 0, 0, 0};
+    const bool bControl = nFunc == fc::SELECT || nFunc == fc::OPERATE;
+    std::string point, action, on, extra;
+    words >> point >> action >> on;
+    if (words >> extra)
+        return false;
+    if (!bControl)
+        return point.empty();
+    int nPoint = 0, nOnMs = 0;
+    if (point.rfind("point=", 0) != 0 || !ReadNumber(std::string_view(point).substr(6), 0, 1024, nPoint) ||
+        (action != "close" && action != "trip") || on.rfind("on=", 0) != 0 ||
+        !ReadNumber(std::string_view(on).substr(3), 0, 60000, nOnMs))
+        return false;
+    item.nPoint = static_cast<std::int16_t>(nPoint);
+    item.nCloseTrip = action == "trip" ? 1 : 0;
+    item.lRelayTime = nOnMs;
+    return true;
+}
+
+// One key's value into the profile; the expected form when the value does not fit.
+std::string ReadValue(const std::string& section, const std::string& key, std::string_view value,
+                      StationProfile& p, std::vector<CommandItem>& queue)
+{
+    ChannelChoice& line = p.line;
+    if (section == "line") {
+        if (key == "type") {
+            if (value != "serial" && value != "tcp")
+                return OneOf({"serial", "tcp"});
+            line.bTcp = value == "tcp";
+        } else if (key == "port") {
+            if ((line.nPort = PositionIn(kPortEntries, value)) < 0)
+                return OneOf(kPortEntries);
+        } else if (key == "baud") {
+            if ((line.nBaudIdx = PositionIn(kBaudEntries, value)) < 0)
+                return OneOf(kBaudEntries);
+        } else if (key == "data_bits") {
+            if ((line.nDataBitsIdx = PositionIn(kDataBitsEntries, value)) < 0)
+                return OneOf(kDataBitsEntries);
+        } else if (key == "parity") {
+            if ((line.nParityIdx = PositionIn(kParityEntries, value)) < 0)
+                return OneOf(kParityEntries);
+        } else if (key == "stop_bits") {
+            if ((line.nStopBitsIdx = PositionIn(kStopBitsEntries, value)) < 0)
+                return OneOf(kStopBitsEntries);
+        } else if (key == "host") {
+            std::string host(value);
+            if (host.size() > 2 && host.front() == '[' && host.back() == ']')
+                host = host.substr(1, host.size() - 2);
+            if (!IsValidHost(host))
+                return translate("StationProfile", "主机名或IP地址");
+            line.Host = host;
+        } else if (key == "tcp_port") {
+            if (!ReadNumber(value, 1, 65535, line.nTcpPort))
+                return WholeNumber(1, 65535);
+        } else if (key == "keep_alive") {
+            if (!ReadNumber(value, 1, 3600, line.nKeepAliveSeconds))
+                return WholeNumber(1, 3600);
+        }
+    } else if (section == "rtu") {
+        for (int f = 0; f < kRtuFieldCount; ++f) {
+            if (key != kRtuKeys[f])
+                continue;
+            const IntegerField& field = kRtuFields[f].field;
+            if (!ReadNumber(value, field.nMin, field.nMax, p.rtu.n[f]))
+                return WholeNumber(field.nMin, field.nMax);
+        }
+        if (key == "time_format") {
+            if (value != "month" && value != "utc")
+                return OneOf({"month", "utc"});
+            p.rtu.nTimeFormat = value == "utc" ? TIME_FORMAT_UTC : TIME_FORMAT_MONTH;
+        }
+    } else if (section == "mode") {
+        if (key == "ask") {
+            if (value != "auto" && value != "manual")
+                return OneOf({"auto", "manual"});
+            p.nAskMode = value == "auto" ? ASK_AUTO : ASK_MANUAL;
+        } else if (key == "call") {
+            if (value != "class" && value != "object")
+                return OneOf({"class", "object"});
+            p.nCallMode = value == "class" ? CALL_BY_CLASS : CALL_BY_OBJECT;
+        }
+    } else if (section == "queue") {
+        if (key == "run_times") {
+            if (!ReadNumber(value, 0, 1024, p.nRunTimes))
+                return WholeNumber(0, 1024);
+        } else if (key == "command") {
+            CommandItem item{};
+            if (queue.size() >= static_cast<std::size_t>(kMaxCommands))
+                return lang::Fill(translate("StationProfile", "至多 %1 条命令"), kMaxCommands);
+            if (!ParseCommand(value, item))
+                return translate("StationProfile", "命令菜单中的一条命令, 如 READ 60.2 或 SELECT 12.1 point=5 trip on=500");
+            queue.push_back(item);
+        }
+    }
+    return {};
+}
+
+std::string LineFault(int nLine, const std::string& what)
+{
+    return lang::Fill(translate("StationProfile", "第 %1 行: %2"), nLine, what);
+}
+
+std::string SystemReason(const std::string& path) { return path + ": " + std::strerror(errno); }
+
+}  // namespace
+
+StationProfile CurrentProfile()
+{
+    StationProfile p;
+    p.line = ChoiceFromWords(CurrentChannelWords());
+    p.rtu = CurrentRtuValues();
+    p.nAskMode = g_nAskMode;
+    p.nCallMode = g_nCallMode;
+    p.queue = CommandQueue().Entries();
+    p.nRunTimes = CommandQueue().RunsEndlessly() ? 0 : CommandQueue().RunCount();
+    return p;
+}
+
+std::string ProfileText(const StationProfile& p)
+{
+    std::ostringstream out;
+    const ChannelChoice& line = p.line;
+    auto entry = [&out](const char* pszKey, const auto& entries, int nIdx) {
+        if (nIdx >= 0 && nIdx < static_cast<int>(std::size(entries)))
+            out << pszKey << " = " << entries[nIdx] << "\n";
+    };
+    out << "; Quelt station profile (Quelt 站点配置)\n"
+        << "\n[line]\n"
+        << "type = " << (line.bTcp ? "tcp" : "serial") << "\n";
+    entry("port", kPortEntries, line.nPort);
+    entry("baud", kBaudEntries, line.nBaudIdx);
+    entry("data_bits", kDataBitsEntries, line.nDataBitsIdx);
+    entry("parity", kParityEntries, line.nParityIdx);
+    entry("stop_bits", kStopBitsEntries, line.nStopBitsIdx);
+    if (!line.Host.empty())
+        out << "host = " << line.Host << "\n";
+    out << "tcp_port = " << line.nTcpPort << "\n"
+        << "keep_alive = " << line.nKeepAliveSeconds << "\n"
+        << "\n[rtu]\n";
+    for (int f = 0; f < kRtuFieldCount; ++f)
+        out << kRtuKeys[f] << " = " << p.rtu.n[f] << "\n";
+    out << "time_format = " << (p.rtu.nTimeFormat == TIME_FORMAT_UTC ? "utc" : "month") << "\n"
+        << "\n[mode]\n"
+        << "ask = " << (p.nAskMode == ASK_AUTO ? "auto" : "manual") << "\n"
+        << "call = " << (p.nCallMode == CALL_BY_CLASS ? "class" : "object") << "\n"
+        << "\n[queue]\n"
+        << "run_times = " << p.nRunTimes << "\n";
+    for (const CommandItem& item : p.queue)
+        out << "command = " << CommandText(item) << "\n";
+    return out.str();
+}
+
+bool ParseProfile(std::string_view text, StationProfile& profile, std::string& error)
+{
+    StationProfile p = profile;
+    std::vector<CommandItem> queue;
+    bool bQueueSection = false;
+    std::string section;
+    std::set<std::string> seen;
+    int nLine = 0;
+    while (!text.empty()) {
+        ++nLine;
+        const std::size_t end = text.find('\n');
+        const std::string_view raw = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        const std::string_view line = Trim(raw);
+        if (line.empty() || line[0] == ';' || line[0] == '#')
+            continue;
+        if (line.front() == '[' && line.back() == ']') {
+            section = std::string(Trim(line.substr(1, line.size() - 2)));
+            if (!kKeys.count(section)) {
+                error = LineFault(nLine, lang::Fill(translate("StationProfile", "未知的节 [%1]"), section));
+                return false;
+            }
+            bQueueSection = bQueueSection || section == "queue";
+            continue;
+        }
+        const std::size_t equals = line.find('=');
+        if (equals == std::string_view::npos) {
+            error = LineFault(nLine, lang::Fill(translate("StationProfile", "\"%1\" 既不是 [节] 也不是 键 = 值"),
+                                                std::string(line)));
+            return false;
+        }
+        const std::string key(Trim(line.substr(0, equals)));
+        const std::string_view value = Trim(line.substr(equals + 1));
+        const auto known = kKeys.find(section);
+        if (known == kKeys.end()) {
+            error = LineFault(nLine, lang::Fill(translate("StationProfile", "%1 不在任何节中"), key));
+            return false;
+        }
+        if (std::find(known->second.begin(), known->second.end(), key) == known->second.end()) {
+            error = LineFault(nLine, lang::Fill(translate("StationProfile", "[%1] 中没有 %2 这一项"), section, key));
+            return false;
+        }
+        if (key != "command" && !seen.insert(section + "." + key).second) {
+            error = LineFault(nLine, lang::Fill(translate("StationProfile", "%1 出现了两次"), key));
+            return false;
+        }
+        if (const std::string expected = ReadValue(section, key, value, p, queue); !expected.empty()) {
+            error = LineFault(nLine, lang::Fill(translate("StationProfile", "%1 = %2: 应为%3"), key,
+                                                std::string(value), expected));
+            return false;
+        }
+    }
+    if (bQueueSection)
+        p.queue = std::move(queue);
+    profile = std::move(p);
+    return true;
+}
+
+bool SaveProfile(const std::string& path, const StationProfile& profile, std::string& error)
+{
+    // Written beside the old file and put in its place, so that a failed write leaves the old.
+    const std::string temporary = path + ".tmp";
+    const std::string text = ProfileText(profile);
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = SystemReason(temporary);
+        return false;
+    }
+    std::size_t nDone = 0;
+    while (nDone < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + nDone, text.size() - nDone);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        nDone += static_cast<std::size_t>(n);
+    }
+    const bool bWritten = nDone == text.size() && ::fsync(fd) == 0;
+    error = bWritten ? std::string() : SystemReason(path);
+    if (::close(fd) != 0 && bWritten)
+        error = SystemReason(path);
+    if (error.empty() && ::rename(temporary.c_str(), path.c_str()) != 0)
+        error = SystemReason(path);
+    if (!error.empty())
+        ::unlink(temporary.c_str());
+    return error.empty();
+}
+
+bool LoadProfile(const std::string& path, StationProfile& profile, std::string& error)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = SystemReason(path);
+        return false;
+    }
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        error = path + ": " + translate("CaptureFile", "不是普通文件");
+        return false;
+    }
+    std::string text;
+    char buffer[8192];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            error = SystemReason(path);
+            ::close(fd);
+            return false;
+        }
+        if (n == 0)
+            break;
+        text.append(buffer, static_cast<std::size_t>(n));
+        if (text.size() > kMaxFileBytes) {
+            ::close(fd);
+            error = path + ": " + lang::Fill(translate("StationProfile", "文件超过 %1 字节, 不是站点配置"), kMaxFileBytes);
+            return false;
+        }
+    }
+    ::close(fd);
+    if (!ParseProfile(text, profile, error)) {
+        error = path + ": " + error;
+        return false;
+    }
+    return true;
+}
+
+void ApplyProfile(const StationProfile& p)
+{
+    ApplyChannelWords(WordsFromChoice(p.line, CurrentChannelWords()));
+    ApplyRtuValues(p.rtu);
+    g_nAskMode = p.nAskMode;
+    g_nCallMode = p.nCallMode;
+    CommandQueue().Load(p.queue, p.nRunTimes);
+}
+
+void ApplyProfileAtStart(const StationProfile& p)
+{
+    const ChannelWords w = WordsFromChoice(p.line, CurrentChannelWords());
+    g_nBaudRate = w.nBaudRate;
+    g_nDataBits = w.nDataBits;
+    g_nParity = w.nParity;
+    g_nStopBits = w.nStopBits;
+    g_nComPort = w.nComPort;
+    g_nKeepAliveSeconds = w.nKeepAliveSeconds;
+    if (w.Com2Device != PortDevice(COM2))
+        MapPortDevice(COM2, w.Com2Device);
+    ApplyRtuValues(p.rtu);
+    g_nAskMode = p.nAskMode;
+    g_nCallMode = p.nCallMode;
+    CommandQueue().Load(p.queue, p.nRunTimes);
+}
