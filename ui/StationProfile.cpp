@@ -49,6 +49,15 @@ std::string_view Trim(std::string_view text)
     return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
 }
 
+// A ';' or '#' after a blank starts a comment; no value of a profile holds one.
+std::string_view WithoutComment(std::string_view value)
+{
+    for (std::size_t i = 1; i < value.size(); ++i)
+        if ((value[i] == ';' || value[i] == '#') && (value[i - 1] == ' ' || value[i - 1] == '\t'))
+            return value.substr(0, i);
+    return value;
+}
+
 template <std::size_t N>
 std::string OneOf(const char* const (&entries)[N])
 {
@@ -302,7 +311,7 @@ bool ParseProfile(std::string_view text, StationProfile& profile, std::string& e
             return false;
         }
         const std::string key(Trim(line.substr(0, equals)));
-        const std::string_view value = Trim(line.substr(equals + 1));
+        const std::string_view value = Trim(WithoutComment(line.substr(equals + 1)));
         const auto known = kKeys.find(section);
         if (known == kKeys.end()) {
             error = LineFault(nLine, lang::Fill(translate("StationProfile", "%1 不在任何节中"), key));

@@ -120,7 +120,7 @@ TEST_F(StationProfileTest, APartialProfileChangesOnlyWhatItNames)
     StationProfile profile = CurrentProfile();
     const StationProfile before = profile;
     std::string error;
-    ASSERT_TRUE(ParseProfile("# only the address\n[rtu]\n  rtu_address =  12  \n", profile, error)) << error;
+    ASSERT_TRUE(ParseProfile("# only the address\n[rtu]\n  rtu_address =  12  ; the RTU's\n", profile, error)) << error;
     StationProfile expected = before;
     expected.rtu.n[RTU_RTU_ADDRESS] = 12;
     EXPECT_EQ(profile, expected);  // the queue too: no [queue] section, no change
