@@ -35,6 +35,7 @@ enum SecondaryFunc : std::uint8_t {
     NACK = 1,
     LINK_STATUS = 11,
     NOT_FUNCTIONING = 14,
+    NOT_SUPPORTED = 15,
 };
 
 }  // namespace dl

@@ -76,7 +76,7 @@ void COutstation::OnFrame(const std::vector<std::uint8_t>& frame)
 {
     const std::uint8_t byCtrl = frame[3];
     const int nDest = frame[4] | (frame[5] << 8);
-    if (nDest != m_Options.nAddress || (byCtrl & dl::DIR) == 0)
+    if ((nDest != m_Options.nAddress && !m_Options.bAnyAddress) || (byCtrl & dl::DIR) == 0)
         return;  // not for us, or not from a master
     if (m_Options.nLoseMasterEvery > 0 && ++m_nMasterFrames % m_Options.nLoseMasterEvery == 0) {
         if (m_Log)
@@ -124,7 +124,7 @@ void COutstation::OnFrame(const std::vector<std::uint8_t>& frame)
         OnSegment(frame.data() + 8, static_cast<int>(frame.size()) - 8);
         break;
     default:
-        SendSecondary(dl::NOT_FUNCTIONING);
+        SendSecondary(dl::NOT_SUPPORTED);  // a function this link does not offer
         break;
     }
 }

@@ -46,6 +46,7 @@ const FlagOption kFlagOptions[] = {
     {"--operate-fail", &SimOptions::bOperateFail},   {"--select-fail", &SimOptions::bSelectFail},
     {"--confirmed-data", &SimOptions::bConfirmedData}, {"--unsolicited", &SimOptions::bUnsolicited},
     {"--no-time-sync", &SimOptions::bNoTimeSync},    {"--silent-until-reset", &SimOptions::bSilentUntilReset},
+    {"--any-address", &SimOptions::bAnyAddress},
 };
 
 }  // namespace
@@ -190,6 +191,7 @@ const char* SimUsage()
            "                       lost, that request unanswered, IIN1.7 set again\n"
            "  --silent-until-reset  while the link is not reset (after a restart), confirmed\n"
            "                       user data is ignored instead of refused with a NACK\n"
+           "  --any-address        takes and answers frames to any destination address\n"
            "  --bad-segment-every N  in every N-th response of several segments, one\n"
            "                       transport sequence number is skipped\n"
            "  --drop-octets P      lose each octet sent with probability P percent\n";

@@ -892,6 +892,165 @@
     </message>
 </context>
 <context>
+    <name>Conformance</name>
+    <message>
+        <source>帧 %1 第 %2 字节: %3</source>
+        <translation>frame %1 octet %2: %3</translation>
+    </message>
+    <message>
+        <source>没有回答 (等待了 %1 ms)</source>
+        <translation>no answer (waited %1 ms)</translation>
+    </message>
+    <message>
+        <source>回答不是完整的链路帧: %1</source>
+        <translation>the answer is not a whole link frame: %1</translation>
+    </message>
+    <message>
+        <source>CRC 错: %1, 应为 %2%3</source>
+        <translation>CRC fault: %1, should be %2%3</translation>
+    </message>
+    <message>
+        <source>DIR=1: %1; 从站发出的帧 DIR 应为 0</source>
+        <translation>DIR=1: %1; frames from an outstation carry DIR 0</translation>
+    </message>
+    <message>
+        <source>PRM=1: %1; 回答是从动帧, PRM 应为 0</source>
+        <translation>PRM=1: %1; an answer is a secondary frame, PRM 0</translation>
+    </message>
+    <message>
+        <source>功能码 %1 (%2): %3; 应为 %4 (%5)</source>
+        <translation>function %1 (%2): %3; should be %4 (%5)</translation>
+    </message>
+    <message>
+        <source>目的地址 %1: %2; 应为主站地址 %3</source>
+        <translation>destination %1: %2; should be the master, %3</translation>
+    </message>
+    <message>
+        <source>源地址 %1: %2; 应为从站地址 %3</source>
+        <translation>source %1: %2; should be the RTU, %3</translation>
+    </message>
+    <message>
+        <source>多出的帧: %1</source>
+        <translation>a frame too many: %1</translation>
+    </message>
+    <message>
+        <source>线路没有发出请求</source>
+        <translation>the line did not send the request</translation>
+    </message>
+    <message>
+        <source>不应回答, 却回答了 (帧 %1): %2</source>
+        <translation>answered where it must not (frame %1): %2</translation>
+    </message>
+    <message>
+        <source>链路复位没有得到确认</source>
+        <translation>the link reset was not acknowledged</translation>
+    </message>
+    <message>
+        <source>FCB=1 的确认用户数据没有得到 ACK 和响应</source>
+        <translation>confirmed user data with FCB=1 got no ACK and response</translation>
+    </message>
+    <message>
+        <source>重发的帧 (FCB 未变) 没有再次得到 ACK</source>
+        <translation>the repeated frame (same FCB) was not acknowledged again</translation>
+    </message>
+    <message>
+        <source>重发的帧 (FCB 未变) 被再次处理: %1</source>
+        <translation>the repeated frame (same FCB) was taken again: %1</translation>
+    </message>
+    <message>
+        <source>FCB=0 的下一帧没有得到 ACK 和响应</source>
+        <translation>the next frame, FCB=0, got no ACK and response</translation>
+    </message>
+    <message>
+        <source>复位链路</source>
+        <translation>Reset link</translation>
+    </message>
+    <message>
+        <source>复位链路状态 (功能码 0) 以 ACK 回答; 从站的帧 DIR=0, PRM=0, 源为从站地址, 目的为主站地址, CRC 正确</source>
+        <translation>Reset link states (function 0) is answered with an ACK; the RTU&apos;s frames carry DIR 0 and PRM 0, its address as source, the master&apos;s as destination, and right CRCs</translation>
+    </message>
+    <message>
+        <source>请求链路状态</source>
+        <translation>Request link status</translation>
+    </message>
+    <message>
+        <source>请求链路状态 (功能码 9) 以链路状态 (功能码 11) 回答</source>
+        <translation>Request link status (function 9) is answered with link status (function 11)</translation>
+    </message>
+    <message>
+        <source>确认用户数据的 FCB 交替</source>
+        <translation>FCB alternation of confirmed user data</translation>
+    </message>
+    <message>
+        <source>复位后第一帧 FCB=1, 之后交替; FCB 未变的重发帧再次以 ACK 回答, 但其数据不再处理</source>
+        <translation>After a reset the first frame has FCB 1, then it alternates; a repeated frame with the same FCB is acknowledged again but its data is not taken again</translation>
+    </message>
+    <message>
+        <source>起始字节错误的帧</source>
+        <translation>Frame with bad start octets</translation>
+    </message>
+    <message>
+        <source>起始字节不是 05 64 的帧不予回答</source>
+        <translation>A frame that does not start 05 64 is not answered</translation>
+    </message>
+    <message>
+        <source>报头 CRC 错误的帧</source>
+        <translation>Frame with a bad header CRC</translation>
+    </message>
+    <message>
+        <source>报头 CRC 错误的帧不予回答</source>
+        <translation>A frame whose header CRC fails is not answered</translation>
+    </message>
+    <message>
+        <source>发给其它站址的帧</source>
+        <translation>Frame to another address</translation>
+    </message>
+    <message>
+        <source>目的地址不是本站的帧不予回答</source>
+        <translation>A frame to another destination is not answered</translation>
+    </message>
+    <message>
+        <source>数据块 CRC 错误的帧</source>
+        <translation>Frame with a bad block CRC</translation>
+    </message>
+    <message>
+        <source>数据块 CRC 错误的确认用户数据既不确认也不处理</source>
+        <translation>Confirmed user data whose block CRC fails is neither acknowledged nor taken</translation>
+    </message>
+    <message>
+        <source>未定义的链路功能码</source>
+        <translation>Undefined link function</translation>
+    </message>
+    <message>
+        <source>未定义功能码的帧不予回答, 或以 NOT_SUPPORTED (功能码 15) 回答</source>
+        <translation>A frame with an undefined function is ignored or answered NOT_SUPPORTED (function 15)</translation>
+    </message>
+    <message>
+        <source>自身地址 0xFFFC</source>
+        <translation>Self address 0xFFFC</translation>
+    </message>
+    <message>
+        <source>支持自身地址的从站回答发给 0xFFFC 的帧, 源地址为其本站地址</source>
+        <translation>An RTU that supports the self address answers frames to 0xFFFC with its own address as source</translation>
+    </message>
+    <message>
+        <source>通过</source>
+        <translation>pass</translation>
+    </message>
+    <message>
+        <source>不通过</source>
+        <translation>fail</translation>
+    </message>
+    <message>
+        <source>不适用</source>
+        <translation>not applicable</translation>
+    </message>
+    <message>
+        <source>未完成</source>
+        <translation>incomplete</translation>
+    </message>
+</context>
+<context>
     <name>DetailWording</name>
     <message>
         <source>链路层</source>

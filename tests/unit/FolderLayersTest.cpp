@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using Graph = std::map<std::string, std::set<std::string>>;
 
-const char* const kFolders[] = {"app",     "capture", "channel", "commands", "core", "decode", "dialog",
+const char* const kFolders[] = {"app",  "capture", "channel", "commands", "conform", "core", "decode", "dialog",
                                 "dnp3",    "monitor", "proto",   "record",   "response", "sim", "ui"};
 
 // Folder → the other folders its files include.

@@ -1,0 +1,20 @@
+#pragma once
+// What the RTU under test has, as the engineer declares it before a conformance run: the
+// checks that need a feature it lacks are not applicable rather than failed.
+#include <vector>
+
+struct RtuAbilities {
+    int nSubsetLevel = 2;  // the DNP subset level the RTU claims: 1 or 2
+    int nMaster = 3;       // the master's link address for the run
+    int nRtu = 4;          // the RTU's link address
+    int nBinaryInputs = 128;
+    int nAnalogInputs = 128;
+    int nCounters = 64;
+    std::vector<int> ControlPoints;  // points that may be operated during the run; none: no controls
+    bool bUnsolicited = false;
+    bool bTimeSync = true;
+    bool bFreeze = true;
+    bool bSelfAddress = false;  // answers link frames to 0xFFFC
+    bool bRestart = false;      // cold and warm restarts may be asked for
+    int nAnswerMs = 3000;       // how long an answer may take on this line: silence longer than this is no answer
+};

@@ -1,0 +1,15 @@
+#include "conform/Check.h"
+
+#include "core/Translate.h"
+
+const std::vector<ConformCheck>& ConformChecks()
+{
+    static const std::vector<ConformCheck> checks = [] {
+        std::vector<ConformCheck> all;
+        AddLinkChecks(all);
+        return all;
+    }();
+    return checks;
+}
+
+const char* ConformText(const char* pszText) { return lang::translate("Conformance", pszText); }

@@ -1,0 +1,46 @@
+#pragma once
+// One conformance run over the engine's line: it sends the frames a check makes, gathers
+// what the RTU sends back as whole frames, and keeps every frame of the run, in order and
+// with its time, as the run's evidence.
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "conform/Abilities.h"
+#include "decode/Record.h"
+#include "record/TapFramer.h"
+
+class ILine;
+
+class CConformSession {
+public:
+    // Waits up to n ms for octets on the line (a test's fake clock only moves on).
+    using Wait = std::function<void(int nMs)>;
+
+    CConformSession(ILine& line, const RtuAbilities& abilities, Wait wait);
+
+    const RtuAbilities& Abilities() const { return m_Abilities; }
+    const std::vector<qdec::LineRecord>& Records() const { return m_Records; }
+
+    // A link frame from the master: DIR set, the master as source, to the RTU unless told.
+    std::vector<std::uint8_t> Frame(std::uint8_t byCtrl, std::span<const std::uint8_t> userData = {}) const;
+    std::vector<std::uint8_t> FrameTo(int nDest, std::uint8_t byCtrl, std::span<const std::uint8_t> userData = {}) const;
+
+    // Octets to the line, kept as one record; false when the line took them not all.
+    bool Send(const std::vector<std::uint8_t>& octets);
+    // What the RTU sends, until nFrames whole frames came or the RTU has been silent for
+    // its answer time. Each is kept in the records too.
+    std::vector<qdec::LineRecord> Await(int nFrames);
+    // Resets the link and takes its ACK; false when none came.
+    bool ResetLink();
+
+private:
+    void Take(std::vector<qdec::LineRecord>& out);
+
+    ILine& m_Line;
+    RtuAbilities m_Abilities;
+    Wait m_Wait;
+    CTapFramer m_Framer;
+    std::vector<qdec::LineRecord> m_Records;
+};
