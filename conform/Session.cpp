@@ -2,6 +2,10 @@
 
 #include "channel/Line.h"
 #include "core/Clock.h"
+#include "core/Translate.h"
+#include "decode/Link.h"
+#include "decode/Transport.h"
+#include "proto/AppControl.h"
 #include "proto/LinkFrame.h"
 
 #include <algorithm>
@@ -9,6 +13,7 @@
 namespace {
 
 constexpr int kStepMs = 10;  // how often the line is looked at while an answer is awaited
+constexpr std::size_t kMaxAnswerFrames = 4096;
 
 }  // namespace
 
@@ -97,4 +102,65 @@ bool CConformSession::ResetLink()
         if (record.kind == qdec::RecordKind::Frame && record.Octets.size() >= 4 && (record.Octets[3] & 0x4F) == dl::ACK)
             return true;
     return false;
+}
+
+CConformSession::Answer CConformSession::Ask(const std::vector<std::uint8_t>& request)
+{
+    // Segments of at most 249 octets of the fragment, each behind its transport header.
+    constexpr std::size_t kPerSegment = dl::kMaxUserData - 1;
+    const std::size_t nSegments = std::max<std::size_t>(1, (request.size() + kPerSegment - 1) / kPerSegment);
+    std::vector<std::vector<std::uint8_t>> segments(nSegments);
+    for (std::size_t i = 0; i < nSegments; ++i) {
+        const std::size_t at = i * kPerSegment;
+        const std::size_t n = std::min(kPerSegment, request.size() - at);
+        std::vector<std::uint8_t>& segment = segments[i];
+        segment.push_back(static_cast<std::uint8_t>((i == 0 ? 0x40 : 0) | (i + 1 == nSegments ? 0x80 : 0) |
+                                                    (m_nTransportSeq++ & 0x3F)));
+        segment.insert(segment.end(), request.data() + at, request.data() + at + n);
+    }
+    return AskInSegments(segments);
+}
+
+CConformSession::Answer CConformSession::AskInSegments(const std::vector<std::vector<std::uint8_t>>& segments)
+{
+    Answer answer;
+    for (const std::vector<std::uint8_t>& segment : segments)
+        Send(Frame(dl::PRM | dl::UNCONFIRMED_USER_DATA, segment));
+    qdec::CFragmentAssembler assembler;
+    int nLastSeq = -1;
+    // However long the RTU goes on, the exchange ends: a response is at most a few hundred frames.
+    while (answer.Frames.size() < kMaxAnswerFrames) {
+        const std::vector<qdec::LineRecord> frames = Await(1);
+        if (frames.empty())
+            return answer;
+        bool bLast = false;
+        for (const qdec::LineRecord& record : frames) {
+            answer.Frames.push_back(record);
+            const qdec::LinkFrameInfo link = qdec::DecodeLinkFrame(record.Octets);
+            if (record.kind != qdec::RecordKind::Frame || !link.CrcOk() || link.userData.empty())
+                continue;
+            const qdec::TransportHeader t = qdec::ReadTransportHeader(link.userData);
+            if (nLastSeq >= 0 && !t.bFir && t.nSeq != ((nLastSeq + 1) & 0x3F))
+                answer.TransportFaults.push_back(lang::Fill(
+                    lang::translate("Conformance", "传输层序号 %1 接在 %2 之后"), t.nSeq, nLastSeq));
+            nLastSeq = t.nSeq;
+            qdec::CFragmentAssembler::Result result = assembler.Add(link.userData);
+            if (!result.Note.empty())
+                answer.TransportFaults.push_back(result.Note);
+            if (!result.bComplete || result.Fragment.size() < 2)
+                continue;
+            const std::uint8_t byControl = result.Fragment[0];
+            answer.Fragments.push_back(std::move(result.Fragment));
+            if ((byControl & ac::CON) != 0) {  // the RTU waits for our confirm
+                const std::uint8_t confirm[] = {static_cast<std::uint8_t>(0xC0 | (m_nTransportSeq++ & 0x3F)),
+                                                static_cast<std::uint8_t>(ac::FIR | ac::FIN | (byControl & ac::SEQ)),
+                                                0x00};
+                Send(Frame(dl::PRM | dl::UNCONFIRMED_USER_DATA, confirm));
+            }
+            bLast = (byControl & ac::FIN) != 0 && (byControl & ac::UNS) == 0;
+        }
+        if (bLast)
+            return answer;
+    }
+    return answer;
 }

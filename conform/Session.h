@@ -4,6 +4,7 @@
 // with its time, as the run's evidence.
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <span>
 #include <vector>
 
@@ -35,6 +36,20 @@ public:
     // Resets the link and takes its ACK; false when none came.
     bool ResetLink();
 
+    // An application request, whole: its fragment in segments of unconfirmed user data, the
+    // response fragments it brings (each confirmed when the RTU asks), until the last one
+    // or silence. The frames of the exchange are kept in the records.
+    struct Answer {
+        std::vector<std::vector<std::uint8_t>> Fragments;  // application fragments, in order
+        std::vector<qdec::LineRecord> Frames;               // the RTU's frames
+        std::vector<std::string> TransportFaults;           // what its segments broke
+    };
+    Answer Ask(const std::vector<std::uint8_t>& request);
+    // The same, with the request's segments as given (transport header first in each).
+    Answer AskInSegments(const std::vector<std::vector<std::uint8_t>>& segments);
+    // The next application sequence number for a request, 0 to 15.
+    std::uint8_t NextSeq() { return static_cast<std::uint8_t>(m_nAppSeq++ & 0x0F); }
+
 private:
     void Take(std::vector<qdec::LineRecord>& out);
 
@@ -43,4 +58,6 @@ private:
     Wait m_Wait;
     CTapFramer m_Framer;
     std::vector<qdec::LineRecord> m_Records;
+    int m_nAppSeq = 0;
+    int m_nTransportSeq = 0;
 };

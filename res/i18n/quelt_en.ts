@@ -1049,6 +1049,122 @@
         <source>未完成</source>
         <translation>incomplete</translation>
     </message>
+    <message>
+        <source>传输层有错, 无法判断: %1</source>
+        <translation>cannot be judged, the transport is at fault: %1</translation>
+    </message>
+    <message>
+        <source>没有响应 (等待了 %1 ms)</source>
+        <translation>no response (waited %1 ms)</translation>
+    </message>
+    <message>
+        <source>响应短于 4 字节: %1</source>
+        <translation>a response shorter than 4 octets: %1</translation>
+    </message>
+    <message>
+        <source>功能码 %1, 应为 81 (RESPONSE)</source>
+        <translation>function %1, should be 81 (RESPONSE)</translation>
+    </message>
+    <message>
+        <source>第 %1 个响应片段的应用控制字节 %2: FIR/FIN 不对</source>
+        <translation>application control %2 of response fragment %1: FIR/FIN wrong</translation>
+    </message>
+    <message>
+        <source>响应序号 %1, 应与请求的序号 %2 相同</source>
+        <translation>response sequence %1, should be the request&apos;s, %2</translation>
+    </message>
+    <message>
+        <source>应用控制字节 %1: 召唤的响应带 UNS</source>
+        <translation>application control %1: a solicited response with UNS</translation>
+    </message>
+    <message>
+        <source>序号不连续的请求得到了响应: %1</source>
+        <translation>a request in segments out of sequence was answered: %1</translation>
+    </message>
+    <message>
+        <source>IIN2 %1: 类 0 召唤被拒绝</source>
+        <translation>IIN2 %1: the class 0 read was refused</translation>
+    </message>
+    <message>
+        <source>类 0 响应没有任何对象</source>
+        <translation>the class 0 response holds no object</translation>
+    </message>
+    <message>
+        <source>同一序号的重复请求得到了不同的响应</source>
+        <translation>the repeated request with the same sequence got another response</translation>
+    </message>
+    <message>
+        <source>IIN2 %1: 没有置 %2</source>
+        <translation>IIN2 %1: %2 not set</translation>
+    </message>
+    <message>
+        <source>响应的传输层分段</source>
+        <translation>The response&apos;s transport segments</translation>
+    </message>
+    <message>
+        <source>响应的分段: 第一段 FIR, 最后一段 FIN, 序号逐段加一</source>
+        <translation>A response&apos;s segments: FIR on the first, FIN on the last, the sequence one up each</translation>
+    </message>
+    <message>
+        <source>分两段的请求</source>
+        <translation>A request in two segments</translation>
+    </message>
+    <message>
+        <source>分成多段的请求重组后作为整体回答</source>
+        <translation>A request in several segments is put together and answered whole</translation>
+    </message>
+    <message>
+        <source>序号不连续的分段</source>
+        <translation>A segment out of sequence</translation>
+    </message>
+    <message>
+        <source>序号不连续的分段使正在重组的请求作废, 不予回答</source>
+        <translation>A segment out of sequence discards the request under way; it is not answered</translation>
+    </message>
+    <message>
+        <source>召唤类 0 数据</source>
+        <translation>Read class 0</translation>
+    </message>
+    <message>
+        <source>读 60.1 以 RESPONSE 回答: 序号与请求相同, FIR/FIN 正确, 含静态对象</source>
+        <translation>READ 60.1 is answered with a RESPONSE: the request&apos;s sequence, right FIR/FIN, static objects</translation>
+    </message>
+    <message>
+        <source>同一序号的重复请求</source>
+        <translation>A request repeated with its sequence</translation>
+    </message>
+    <message>
+        <source>与上一请求序号和内容都相同的请求以同一响应回答, 不再执行</source>
+        <translation>A request with the sequence and content of the last one gets the same response again and is not done again</translation>
+    </message>
+    <message>
+        <source>不支持的功能码</source>
+        <translation>Unsupported function</translation>
+    </message>
+    <message>
+        <source>不支持的应用功能码以置 IIN2.0 的响应回答</source>
+        <translation>An unsupported application function is answered with IIN2.0 set</translation>
+    </message>
+    <message>
+        <source>未知的对象</source>
+        <translation>Unknown object</translation>
+    </message>
+    <message>
+        <source>读未知对象以置 IIN2.1 的响应回答</source>
+        <translation>A read of an unknown object is answered with IIN2.1 set</translation>
+    </message>
+    <message>
+        <source>超出范围的点号</source>
+        <translation>Points out of range</translation>
+    </message>
+    <message>
+        <source>读不存在的点 (范围全在点数之外) 以置 IIN2.2 的响应回答</source>
+        <translation>A read of points that do not exist (a range wholly past the last point) is answered with IIN2.2 set</translation>
+    </message>
+    <message>
+        <source>传输层序号 %1 接在 %2 之后</source>
+        <translation>transport sequence %1 after %2</translation>
+    </message>
 </context>
 <context>
     <name>DetailWording</name>

@@ -1,5 +1,5 @@
-// The link layer's conformance checks, run against the simulated RTU in this process: it
-// passes each one, and a fault option fails exactly the check about it.
+// The conformance checks, run against the simulated RTU in this process: it passes each
+// one, and a fault option fails exactly the checks about it.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -13,12 +13,12 @@
 
 namespace {
 
-class ConformLinkTest : public ::testing::Test {
+class ConformCheckTest : public ::testing::Test {
 protected:
     void SetUp() override { SetClock(&m_Clock); }
     void TearDown() override { SetClock(nullptr); }
 
-    // The verdict of each link check, by id, against an RTU with these options.
+    // The verdict of each check, by id, against an RTU with these options.
     std::map<std::string, Verdict> Run(SimOptions options, RtuAbilities abilities = {})
     {
         options.nChangeMs = 0;
@@ -28,8 +28,6 @@ protected:
         CConformSession session(line, abilities, [this](int nMs) { m_Clock.Advance(nMs); });
         std::map<std::string, Verdict> verdicts;
         for (const ConformCheck& check : ConformChecks()) {
-            if (std::string(check.pszId).rfind("link.", 0) != 0)
-                continue;
             const CheckResult result = check.Applies(abilities) ? check.Run(session)
                                                                  : CheckResult{Verdict::NOT_APPLICABLE, {}, 0, 0};
             verdicts[check.pszId] = result.verdict;
@@ -56,9 +54,17 @@ const std::map<std::string, Verdict> kAllPass = {
     {"link.block-crc", Verdict::PASS},
     {"link.undefined-function", Verdict::PASS},
     {"link.self-address", Verdict::NOT_APPLICABLE},
+    {"transport.segments", Verdict::PASS},
+    {"transport.multi-segment-request", Verdict::PASS},
+    {"transport.out-of-sequence", Verdict::PASS},
+    {"app.read-class0", Verdict::PASS},
+    {"app.repeated-request", Verdict::PASS},
+    {"app.unknown-function", Verdict::PASS},
+    {"app.unknown-object", Verdict::PASS},
+    {"app.bad-range", Verdict::PASS},
 };
 
-TEST_F(ConformLinkTest, TheSimulatedRtuPassesEveryLinkCheckWithTheFramesThatProveIt)
+TEST_F(ConformCheckTest, TheSimulatedRtuPassesEveryCheckWithTheFramesThatProveIt)
 {
     EXPECT_EQ(Run({}), kAllPass);
     for (const auto& [id, finding] : m_Findings)
@@ -76,7 +82,7 @@ TEST_F(ConformLinkTest, TheSimulatedRtuPassesEveryLinkCheckWithTheFramesThatProv
                                                                              "05 64 05 0F AE 0C 36 00 A4 92"}));
 }
 
-TEST_F(ConformLinkTest, EachFaultFailsItsOwnCheckAndNoOther)
+TEST_F(ConformCheckTest, EachFaultFailsItsOwnCheckAndNoOther)
 {
     SimOptions anyAddress;
     anyAddress.bAnyAddress = true;
@@ -94,6 +100,19 @@ TEST_F(ConformLinkTest, EachFaultFailsItsOwnCheckAndNoOther)
     expected["link.self-address"] = Verdict::FAIL;
     EXPECT_EQ(Run({}, selfAddress), expected);
     EXPECT_EQ(m_Findings["link.self-address"], "没有回答 (等待了 3000 ms)");
+
+    // Responses of several segments with a sequence number skipped: the transport's check
+    // fails; the application's checks that read over it cannot judge, and say why.
+    SimOptions badSegments;
+    badSegments.bCompact = false;
+    badSegments.nBadSegmentEvery = 1;
+    expected = kAllPass;
+    expected["transport.segments"] = Verdict::FAIL;
+    for (const char* pszId : {"transport.multi-segment-request", "app.read-class0", "app.repeated-request"})
+        expected[pszId] = Verdict::INCOMPLETE;
+    EXPECT_EQ(Run(badSegments), expected);
+    EXPECT_EQ(m_Findings["transport.segments"].rfind("传输层序号 ", 0), 0u) << m_Findings["transport.segments"];
+    EXPECT_EQ(m_Findings["app.read-class0"].rfind("传输层有错, 无法判断: 传输层序号 ", 0), 0u) << m_Findings["app.read-class0"];
 }
 
 }  // namespace

@@ -1,0 +1,228 @@
+// The transport's and the application layer's rules that every outstation of subset levels
+// 1 and 2 keeps: segments in sequence both ways, a request in two segments taken whole, a
+// segment out of sequence dropped; class 0 read, a repeated request answered with the same
+// response, and the IIN2 bits for what the RTU cannot do.
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "conform/Check.h"
+#include "conform/Session.h"
+#include "core/Translate.h"
+#include "decode/Link.h"
+#include "proto/AppControl.h"
+
+using lang::translate;
+
+namespace {
+
+constexpr std::uint8_t kRead = 0x01;
+constexpr std::uint8_t kResponse = 0x81;
+constexpr std::uint8_t kUndefinedFunction = 0x70;  // no application function has this code
+constexpr int kUnknownGroup = 127;                 // no object group has this number
+constexpr std::uint8_t kIin2NoFunction = 0x01, kIin2ObjectUnknown = 0x02, kIin2Parameter = 0x04;
+
+// An application rule cannot be judged over segments that break the transport's: the
+// check is incomplete, and the transport's check says why.
+std::optional<CheckResult> TransportBroken(const struct Span& span, const CConformSession::Answer& answer);
+
+struct Span {
+    const CConformSession& s;
+    std::size_t nFirst;
+    explicit Span(const CConformSession& session) : s(session), nFirst(session.Records().size()) {}
+    CheckResult Result(Verdict verdict, std::string finding = {}) const
+    {
+        return {verdict, std::move(finding), nFirst, s.Records().size() - nFirst};
+    }
+    CheckResult Judge(const std::string& fault) const { return Result(fault.empty() ? Verdict::PASS : Verdict::FAIL, fault); }
+};
+
+std::optional<CheckResult> TransportBroken(const Span& span, const CConformSession::Answer& answer)
+{
+    if (answer.TransportFaults.empty())
+        return std::nullopt;
+    return span.Result(Verdict::INCOMPLETE,
+                       lang::Fill(translate("Conformance", "传输层有错, 无法判断: %1"), answer.TransportFaults.front()));
+}
+
+std::vector<std::uint8_t> ReadClass0(std::uint8_t bySeq)
+{
+    return {static_cast<std::uint8_t>(ac::FIR | ac::FIN | bySeq), kRead, 60, 1, 0x06};
+}
+
+std::string Hex(std::uint8_t by)
+{
+    static const char kDigits[] = "0123456789ABCDEF";
+    return {kDigits[by >> 4], kDigits[by & 0x0F]};
+}
+
+// The first rule a solicited response to the request with this sequence number breaks, the
+// transport's left to its own check.
+std::string ResponseFault(const CConformSession::Answer& answer, std::uint8_t bySeq, int nAnswerMs)
+{
+    if (answer.Fragments.empty())
+        return lang::Fill(translate("Conformance", "没有响应 (等待了 %1 ms)"), nAnswerMs);
+    for (std::size_t i = 0; i < answer.Fragments.size(); ++i) {
+        const std::vector<std::uint8_t>& f = answer.Fragments[i];
+        if (f.size() < 4)
+            return lang::Fill(translate("Conformance", "响应短于 4 字节: %1"), qdec::HexText(f));
+        if (f[1] != kResponse)
+            return lang::Fill(translate("Conformance", "功能码 %1, 应为 81 (RESPONSE)"), Hex(f[1]));
+        const bool bFir = (f[0] & ac::FIR) != 0, bFin = (f[0] & ac::FIN) != 0;
+        if (bFir != (i == 0) || bFin != (i + 1 == answer.Fragments.size()))
+            return lang::Fill(translate("Conformance", "第 %1 个响应片段的应用控制字节 %2: FIR/FIN 不对"), i + 1,
+                              Hex(f[0]));
+        if (i == 0 && (f[0] & ac::SEQ) != bySeq)
+            return lang::Fill(translate("Conformance", "响应序号 %1, 应与请求的序号 %2 相同"), f[0] & ac::SEQ, bySeq);
+        if ((f[0] & ac::UNS) != 0)
+            return lang::Fill(translate("Conformance", "应用控制字节 %1: 召唤的响应带 UNS"), Hex(f[0]));
+    }
+    return {};
+}
+
+CheckResult Segments(CConformSession& s)
+{
+    const Span span(s);
+    const std::uint8_t bySeq = s.NextSeq();
+    const CConformSession::Answer answer = s.Ask(ReadClass0(bySeq));
+    if (!answer.TransportFaults.empty())
+        return span.Judge(answer.TransportFaults.front());
+    return span.Judge(ResponseFault(answer, bySeq, s.Abilities().nAnswerMs));
+}
+
+// A request whose fragment comes in two segments is answered as the whole of it.
+CheckResult MultiSegmentRequest(CConformSession& s)
+{
+    const Span span(s);
+    const std::uint8_t bySeq = s.NextSeq();
+    const std::vector<std::uint8_t> request = ReadClass0(bySeq);
+    const std::vector<std::vector<std::uint8_t>> segments = {
+        {0x40 | 10, request[0], request[1]},         // FIR, transport sequence 10
+        {0x80 | 11, request[2], request[3], request[4]},  // FIN, 11
+    };
+    const CConformSession::Answer answer = s.AskInSegments(segments);
+    if (auto broken = TransportBroken(span, answer))
+        return *broken;
+    return span.Judge(ResponseFault(answer, bySeq, s.Abilities().nAnswerMs));
+}
+
+// A segment whose sequence number does not follow ends the fragment under way: nothing of
+// it is answered.
+CheckResult SegmentOutOfSequence(CConformSession& s)
+{
+    const Span span(s);
+    const std::vector<std::uint8_t> request = ReadClass0(s.NextSeq());
+    const std::vector<std::vector<std::uint8_t>> segments = {
+        {0x40 | 20, request[0], request[1]},
+        {0x80 | 22, request[2], request[3], request[4]},  // 21 skipped
+    };
+    const CConformSession::Answer answer = s.AskInSegments(segments);
+    if (answer.Fragments.empty())
+        return span.Result(Verdict::PASS);
+    return span.Result(Verdict::FAIL, lang::Fill(translate("Conformance", "序号不连续的请求得到了响应: %1"),
+                                                 qdec::HexText(answer.Fragments.front())));
+}
+
+CheckResult ReadClassZero(CConformSession& s)
+{
+    const Span span(s);
+    const std::uint8_t bySeq = s.NextSeq();
+    const CConformSession::Answer answer = s.Ask(ReadClass0(bySeq));
+    if (auto broken = TransportBroken(span, answer))
+        return *broken;
+    if (const std::string fault = ResponseFault(answer, bySeq, s.Abilities().nAnswerMs); !fault.empty())
+        return span.Judge(fault);
+    const std::uint8_t byIin2 = answer.Fragments.front()[3];
+    if ((byIin2 & (kIin2NoFunction | kIin2ObjectUnknown | kIin2Parameter)) != 0)
+        return span.Judge(lang::Fill(translate("Conformance", "IIN2 %1: 类 0 召唤被拒绝"), Hex(byIin2)));
+    std::size_t nObjects = 0;
+    for (const std::vector<std::uint8_t>& f : answer.Fragments)
+        nObjects += f.size() - 4;
+    if (nObjects == 0)
+        return span.Judge(translate("Conformance", "类 0 响应没有任何对象"));
+    return span.Result(Verdict::PASS);
+}
+
+// A request repeated with its sequence number is the master's retry of a lost response:
+// the same response again, not the request done twice.
+CheckResult RepeatedRequest(CConformSession& s)
+{
+    const Span span(s);
+    const std::uint8_t bySeq = s.NextSeq();
+    const CConformSession::Answer first = s.Ask(ReadClass0(bySeq));
+    if (auto broken = TransportBroken(span, first))
+        return *broken;
+    if (const std::string fault = ResponseFault(first, bySeq, s.Abilities().nAnswerMs); !fault.empty())
+        return span.Result(Verdict::INCOMPLETE, fault);
+    const CConformSession::Answer again = s.Ask(ReadClass0(bySeq));
+    if (auto broken = TransportBroken(span, again))
+        return *broken;
+    if (again.Fragments != first.Fragments)
+        return span.Judge(translate("Conformance", "同一序号的重复请求得到了不同的响应"));
+    return span.Result(Verdict::PASS);
+}
+
+// A request the RTU cannot do is answered with the IIN2 bit that says why.
+CheckResult Refused(CConformSession& s, const std::vector<std::uint8_t>& body, std::uint8_t byBit, const char* pszBit)
+{
+    const Span span(s);
+    const std::uint8_t bySeq = s.NextSeq();
+    std::vector<std::uint8_t> request(body.size() + 1);
+    request[0] = static_cast<std::uint8_t>(ac::FIR | ac::FIN | bySeq);
+    std::copy(body.begin(), body.end(), request.begin() + 1);
+    const CConformSession::Answer answer = s.Ask(request);
+    if (auto broken = TransportBroken(span, answer))
+        return *broken;
+    if (const std::string fault = ResponseFault(answer, bySeq, s.Abilities().nAnswerMs); !fault.empty())
+        return span.Judge(fault);
+    const std::uint8_t byIin2 = answer.Fragments.front()[3];
+    if ((byIin2 & byBit) == 0)
+        return span.Judge(lang::Fill(translate("Conformance", "IIN2 %1: 没有置 %2"), Hex(byIin2), pszBit));
+    return span.Result(Verdict::PASS);
+}
+
+CheckResult UnknownFunction(CConformSession& s) { return Refused(s, {kUndefinedFunction}, kIin2NoFunction, "IIN2.0"); }
+CheckResult UnknownObject(CConformSession& s)
+{
+    return Refused(s, {kRead, kUnknownGroup, 1, 0x06}, kIin2ObjectUnknown, "IIN2.1");
+}
+// Binary inputs by a 16-bit range that lies wholly past the last point: no point of it
+// exists (a range that only ends past the last point may be answered with the points there are).
+CheckResult BadRange(CConformSession& s)
+{
+    const int nStart = s.Abilities().nBinaryInputs + 10;
+    const int nStop = nStart + 10;
+    return Refused(s,
+                   {kRead, 1, 0, 0x01, static_cast<std::uint8_t>(nStart & 0xFF), static_cast<std::uint8_t>(nStart >> 8),
+                    static_cast<std::uint8_t>(nStop & 0xFF), static_cast<std::uint8_t>(nStop >> 8)},
+                   kIin2Parameter, "IIN2.2");
+}
+
+bool Always(const RtuAbilities&) { return true; }
+
+}  // namespace
+
+void AddAppChecks(std::vector<ConformCheck>& checks)
+{
+    const ConformCheck app[] = {
+        {"transport.segments", QT_TRANSLATE_NOOP("Conformance", "响应的传输层分段"),
+         QT_TRANSLATE_NOOP("Conformance", "响应的分段: 第一段 FIR, 最后一段 FIN, 序号逐段加一"), Always, Segments},
+        {"transport.multi-segment-request", QT_TRANSLATE_NOOP("Conformance", "分两段的请求"),
+         QT_TRANSLATE_NOOP("Conformance", "分成多段的请求重组后作为整体回答"), Always, MultiSegmentRequest},
+        {"transport.out-of-sequence", QT_TRANSLATE_NOOP("Conformance", "序号不连续的分段"),
+         QT_TRANSLATE_NOOP("Conformance", "序号不连续的分段使正在重组的请求作废, 不予回答"), Always, SegmentOutOfSequence},
+        {"app.read-class0", QT_TRANSLATE_NOOP("Conformance", "召唤类 0 数据"),
+         QT_TRANSLATE_NOOP("Conformance", "读 60.1 以 RESPONSE 回答: 序号与请求相同, FIR/FIN 正确, 含静态对象"), Always,
+         ReadClassZero},
+        {"app.repeated-request", QT_TRANSLATE_NOOP("Conformance", "同一序号的重复请求"),
+         QT_TRANSLATE_NOOP("Conformance", "与上一请求序号和内容都相同的请求以同一响应回答, 不再执行"), Always,
+         RepeatedRequest},
+        {"app.unknown-function", QT_TRANSLATE_NOOP("Conformance", "不支持的功能码"),
+         QT_TRANSLATE_NOOP("Conformance", "不支持的应用功能码以置 IIN2.0 的响应回答"), Always, UnknownFunction},
+        {"app.unknown-object", QT_TRANSLATE_NOOP("Conformance", "未知的对象"),
+         QT_TRANSLATE_NOOP("Conformance", "读未知对象以置 IIN2.1 的响应回答"), Always, UnknownObject},
+        {"app.bad-range", QT_TRANSLATE_NOOP("Conformance", "超出范围的点号"),
+         QT_TRANSLATE_NOOP("Conformance", "读不存在的点 (范围全在点数之外) 以置 IIN2.2 的响应回答"), Always, BadRange},
+    };
+    checks.insert(checks.end(), std::begin(app), std::end(app));
+}
