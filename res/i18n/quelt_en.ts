@@ -1165,6 +1165,66 @@
         <source>传输层序号 %1 接在 %2 之后</source>
         <translation>transport sequence %1 after %2</translation>
     </message>
+    <message>
+        <source>时间 (ms)</source>
+        <translation>Time (ms)</translation>
+    </message>
+    <message>
+        <source>方向</source>
+        <translation>Direction</translation>
+    </message>
+    <message>
+        <source>报文与解释</source>
+        <translation>Frame and its meaning</translation>
+    </message>
+    <message>
+        <source>主站 → RTU</source>
+        <translation>master → RTU</translation>
+    </message>
+    <message>
+        <source>RTU → 主站</source>
+        <translation>RTU → master</translation>
+    </message>
+    <message>
+        <source>一致性测试报告</source>
+        <translation>Conformance report</translation>
+    </message>
+    <message>
+        <source>被测 RTU</source>
+        <translation>RTU under test</translation>
+    </message>
+    <message>
+        <source>日期</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>测试工具</source>
+        <translation>Tested with</translation>
+    </message>
+    <message>
+        <source>子集级别</source>
+        <translation>Subset level</translation>
+    </message>
+    <message>
+        <source>汇总</source>
+        <translation>Summary</translation>
+    </message>
+    <message>
+        <source>(测试被中止)</source>
+        <translation>(the run was stopped)</translation>
+    </message>
+    <message>
+        <source>检查</source>
+        <translation>Check</translation>
+    </message>
+    <message>
+        <source>结论</source>
+        <translation>Verdict</translation>
+    </message>
+    <message>
+        <source>要求</source>
+        <translation>Requirement</translation>
+    </message>
 </context>
 <context>
     <name>DetailWording</name>

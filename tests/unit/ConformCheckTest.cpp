@@ -2,14 +2,19 @@
 // one, and a fault option fails exactly the checks about it.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 
 #include "conform/Check.h"
+#include "conform/Run.h"
 #include "conform/Session.h"
 #include "core/Clock.h"
 #include "decode/Link.h"
 #include "sim/OutstationLine.h"
+#include "support/Tshark.h"
 
 namespace {
 
@@ -113,6 +118,57 @@ TEST_F(ConformCheckTest, EachFaultFailsItsOwnCheckAndNoOther)
     EXPECT_EQ(Run(badSegments), expected);
     EXPECT_EQ(m_Findings["transport.segments"].rfind("传输层序号 ", 0), 0u) << m_Findings["transport.segments"];
     EXPECT_EQ(m_Findings["app.read-class0"].rfind("传输层有错, 无法判断: 传输层序号 ", 0), 0u) << m_Findings["app.read-class0"];
+}
+
+// The whole run leaves its evidence: a report that names the RTU and every verdict, and a
+// recording of every frame that Wireshark's dissector reads.
+TEST_F(ConformCheckTest, ARunWritesItsReportAndARecordingTsharkReads)
+{
+    SimOptions options;
+    options.nChangeMs = 0;
+    options.bAnyAddress = true;  // one check fails, so the report shows a failure too
+    COutstationLine line(options);
+    RtuAbilities abilities;
+    abilities.nRtu = options.nAddress;
+    abilities.nMaster = options.nMaster;
+    CConformSession session(line, abilities, [this](int nMs) { m_Clock.Advance(nMs); });
+    std::vector<std::string> progress;
+    const ConformRun run = RunConformance(session, "RTU 54, master 3246, in-process",
+                                          {[&](int n, int m, const ConformCheck& check) {
+                                               progress.push_back(std::to_string(n) + "/" + std::to_string(m) + " " +
+                                                                  check.pszId);
+                                           },
+                                           {}});
+    ASSERT_EQ(run.Results.size(), ConformChecks().size());
+    EXPECT_EQ(progress.front(), "1/17 link.reset");
+    EXPECT_EQ(progress.back(), "17/17 app.bad-range");
+    EXPECT_FALSE(run.Passed());
+
+    char dir[] = "/tmp/quelt-conform-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    std::string error;
+    ASSERT_TRUE(WriteConformEvidence(std::string(dir) + "/report", run, error)) << error;
+    std::ifstream file(std::string(dir) + "/report/report.html");
+    std::stringstream html;
+    html << file.rdbuf();
+    const std::string report = html.str();
+    for (const char* pszPart : {"<h1>一致性测试报告</h1>", "RTU 54, master 3246, in-process", "Quelt " QUELT_VERSION,
+                                "通过 15</span>", "不通过 1</span>", "不适用 1</span>",
+                                "<td class=\"fail\">不通过</td>", "id=\"link.other-destination\"",
+                                "05 64 05 C0 36 00 AE 0C A7 07", "链路层 复位 (link "})
+        EXPECT_NE(report.find(pszPart), std::string::npos) << pszPart;
+
+    ASSERT_TRUE(HaveTshark()) << "tshark is missing: ./run.sh installs it";
+    const std::string pcap = std::string(dir) + "/report/frames.pcapng";
+    std::istringstream packets(Tshark(pcap, "-T fields -e frame.number"));
+    std::size_t nPackets = 0;
+    for (std::string row; std::getline(packets, row);)
+        ++nPackets;
+    EXPECT_EQ(nPackets, run.Records.size());
+    // The reset and its ACK as Wireshark reads them.
+    EXPECT_EQ(Tshark(pcap, "-Y \"frame.number <= 2\" -T fields -e dnp3.ctl -e dnp3.dst -e dnp3.src"),
+              "0xc0\t54\t3246\n0x00\t3246\t54\n");
+    std::system((std::string("rm -rf ") + dir).c_str());
 }
 
 }  // namespace
