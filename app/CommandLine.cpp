@@ -42,7 +42,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
             cl.bAuto = true;
         } else if (arg == "--tcp") {
             cl.bTcp = true;
-        } else if (arg == "--com1" || arg == "--com2" || arg == "--record" || arg == "--alarm-log" || arg == "--config") {
+        } else if (arg == "--com1" || arg == "--com2" || arg == "--record" || arg == "--alarm-log" || arg == "--config" ||
+                   arg == "--conformance") {
             const bool bFile = arg != "--com1" && arg != "--com2";
             if (i + 1 >= args.size() || args[i + 1].empty())
                 cl.Error = "option " + arg + (bFile ? " needs a FILE" : " needs a DEVICE");
@@ -52,6 +53,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
                 cl.AlarmLog = args[++i];
             else if (arg == "--config")
                 cl.ConfigPath = args[++i];
+            else if (arg == "--conformance")
+                cl.ConformanceDir = args[++i];
             else
                 cl.Devices[arg == "--com1" ? 0 : 1] = args[++i];
         } else if (arg == "--time") {
@@ -111,10 +114,15 @@ const char* CommandLineUsage()
            "             [--alarm-log FILE] [--lang zh|en] [--verbose]\n"
            "       quelt --demo [--tcp] [--config FILE] [--time month|utc] [--record FILE ...]\n"
            "                    [--lang zh|en] [--verbose]\n"
+           "       quelt [--demo] [--config FILE] [--com2 DEVICE] --conformance DIR [--lang zh|en]\n"
            "DNP3 master station and protocol analyser for one RTU on a serial line or TCP.\n"
            "\n"
            "  --config FILE       start from the station profile in FILE (\"参数设置\" → \"保存配置…\"\n"
            "                      writes one); --auto and --time utc still apply after it\n"
+           "  --conformance DIR   check the RTU behind COM2 against IEEE 1815 without a window,\n"
+           "                      with the line and addresses of --config or the defaults; the\n"
+           "                      report and the frames go to DIR; exit 0 when every applicable\n"
+           "                      check passes, 1 otherwise\n"
            "  --com1 DEVICE       serial device behind COM1 (default /dev/ttyS0)\n"
            "  --com2 DEVICE       serial device behind COM2 (default /dev/ttyS1), or an RTU on\n"
            "                      the network: tcp://HOST[:PORT] (port 20000 unless given; an\n"

@@ -96,6 +96,14 @@ void COutstation::OnRequest(const std::vector<std::uint8_t>& req)
         Restart();  // this request is lost with the rest
         return;
     }
+    if (req == m_LastRequest && !m_LastResponse.empty()) {
+        if (m_Log)
+            m_Log("request seq " + std::to_string(bySeq) + " repeated: the same response again");
+        SendFragment(m_LastResponse);
+        return;
+    }
+    m_LastRequest = req;
+    m_LastResponse.clear();
     // A new request abandons the rest of a response under way, and any request but the
     // operate that follows it cancels a select.
     m_PendingFragments.clear();
@@ -179,6 +187,8 @@ void COutstation::ForgetExchanges()
     m_bLinkReset = false;
     m_nExpectedFcb = 1;
     m_PendingFragments.clear();
+    m_LastRequest.clear();
+    m_LastResponse.clear();
     m_nAwaitConfirm = -1;
     m_Selection.reset();
     m_Delayed.clear();
@@ -276,6 +286,8 @@ void COutstation::SendNextFragment()
     m_nAwaitConfirm = bCon ? bySeq : -1;
     m_bFirstFragment = false;
     m_byNextFragSeq = static_cast<std::uint8_t>((bySeq + 1) & kSeqMask);
+    if ((fragment[0] & (kFir | kFin)) == (kFir | kFin))
+        m_LastResponse = fragment;
     SendFragment(fragment);
 }
 

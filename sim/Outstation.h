@@ -151,6 +151,11 @@ private:
     // The response under way: fragments not yet sent, the sequence of the next one, and
     // the sequence whose confirm lets it go (-1: none awaited).
     std::deque<std::vector<ResponseObject>> m_PendingFragments;
+    // The last request and its response when that was one whole fragment: the same request
+    // again (same sequence number, same octets) is the master's retry, answered with the
+    // same response and not done twice.
+    std::vector<std::uint8_t> m_LastRequest;
+    std::vector<std::uint8_t> m_LastResponse;
     std::uint8_t m_byNextFragSeq = 0;
     bool m_bFirstFragment = true;
     std::uint8_t m_byRespIin2 = 0;

@@ -13,6 +13,7 @@
 #include "app/Recording.h"
 #include "app/RunState.h"
 #include "channel/PortMap.h"
+#include "conform/Console.h"
 #include "core/AlarmLog.h"
 #include "core/Config.h"
 #include "core/Notify.h"
@@ -22,6 +23,49 @@
 #include "ui/QtShell.h"
 #include "ui/StationProfile.h"
 #include "ui/Translations.h"
+
+namespace {
+
+void InstallChosenLanguage(QCoreApplication& app, const CommandLine& cl)
+{
+    std::string warning;
+    const std::string language = ChosenLanguage(cl, std::getenv("QUELT_LANG"), warning);
+    if (!warning.empty())
+        std::fprintf(stderr, "quelt: %s\n", warning.c_str());
+    if (std::string problem; !InstallLanguage(app, language == "en" ? Language::ENGLISH : Language::CHINESE, problem))
+        std::fprintf(stderr, "quelt: %s\n", problem.c_str());
+}
+
+// The profile of --config over the defaults; false, said on stderr, when it is refused.
+bool ReadStartupProfile(const CommandLine& cl, StationProfile& profile)
+{
+    SetConfigDefaults();
+    profile = CurrentProfile();
+    std::string error;
+    if (LoadProfile(cl.ConfigPath, profile, error))
+        return true;
+    std::fprintf(stderr, "quelt: %s\n", error.c_str());
+    return false;
+}
+
+// --conformance: the check without a window (and without a display).
+int RunConformanceWithoutWindow(const CommandLine& cl, char* pszProgram)
+{
+    int nQtArgc = 1;
+    char* args[] = {pszProgram, nullptr};
+    QCoreApplication app(nQtArgc, args);
+    InstallChosenLanguage(app, cl);
+    SetConfigDefaults();
+    if (!cl.ConfigPath.empty()) {
+        StationProfile profile;
+        if (!ReadStartupProfile(cl, profile))
+            return 1;
+        ApplyProfileAtStart(profile);
+    }
+    return RunConformanceConsole(cl.ConformanceDir, stdout, stderr);
+}
+
+}  // namespace
 
 int main(int argc, char* argv[])
 {
@@ -55,6 +99,8 @@ int main(int argc, char* argv[])
         std::perror("quelt: cannot create the demo's pseudo-terminals");
         return 1;
     }
+    if (!cl.ConformanceDir.empty())
+        return RunConformanceWithoutWindow(cl, argv[0]);
 
     int nQtArgc = 1;  // the options are ours, not Qt's
     QApplication app(nQtArgc, argv);
@@ -62,20 +108,12 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Quelt"));
     QApplication::setApplicationVersion(QStringLiteral(QUELT_VERSION));
     QApplication::setQuitOnLastWindowClosed(false);
-    std::string warning;
-    const std::string language = ChosenLanguage(cl, std::getenv("QUELT_LANG"), warning);
-    if (!warning.empty())
-        std::fprintf(stderr, "quelt: %s\n", warning.c_str());
-    if (std::string problem; !InstallLanguage(app, language == "en" ? Language::ENGLISH : Language::CHINESE, problem))
-        std::fprintf(stderr, "quelt: %s\n", problem.c_str());
+    InstallChosenLanguage(app, cl);
     if (!cl.ConfigPath.empty()) {
         // Read now, put in at the run's start: a profile that is refused changes nothing.
-        SetConfigDefaults();
-        StationProfile profile = CurrentProfile();
-        if (std::string error; !LoadProfile(cl.ConfigPath, profile, error)) {
-            std::fprintf(stderr, "quelt: %s\n", error.c_str());
+        StationProfile profile;
+        if (!ReadStartupProfile(cl, profile))
             return 1;
-        }
         SetStartupSettings([profile] { ApplyProfileAtStart(profile); });
     }
     InstallQtNotify();

@@ -1225,6 +1225,22 @@
         <source>要求</source>
         <translation>Requirement</translation>
     </message>
+    <message>
+        <source>无法打开 %1, 一致性测试没有进行</source>
+        <translation>cannot open %1; the conformance check did not run</translation>
+    </message>
+    <message>
+        <source>RTU %1, 主站 %2, COM2 %3 %4,%5,%6,%7</source>
+        <translation>RTU %1, master %2, COM2 %3 %4,%5,%6,%7</translation>
+    </message>
+    <message>
+        <source>检查 %1 / %2: %3 (%4), 已用 %5 秒</source>
+        <translation>check %1 / %2: %3 (%4), %5 s so far</translation>
+    </message>
+    <message>
+        <source>报告: %1/report.html, 报文: %1/frames.pcapng</source>
+        <translation>report: %1/report.html, frames: %1/frames.pcapng</translation>
+    </message>
 </context>
 <context>
     <name>DetailWording</name>

@@ -538,3 +538,24 @@ TEST_F(OutstationTest, StoppedFaultsLeaveAHealthyRtu)
     SendFrame(0xC9);  // request link status
     EXPECT_EQ(Controls(), std::vector<std::uint8_t>{0x0B}) << "heard, and no longer busy";
 }
+
+namespace {
+
+// A request again with its sequence number and octets is the master's retry of a lost
+// response: the same response, not the request done twice.
+TEST_F(OutstationTest, ARepeatedRequestGetsTheSameResponseAgain)
+{
+    Request("C3 01 1E 02 00 00 00");  // READ 30.2, point 0, sequence 3
+    const std::vector<std::uint8_t> first = Response();
+    ASSERT_GE(first.size(), 4u);
+    m_pRtu->Database().SetAnalog(0, 1234, 0);
+    Request("C3 01 1E 02 00 00 00");
+    EXPECT_EQ(Response(), first);
+    Request("C4 01 1E 02 00 00 00");  // a new sequence number: read anew
+    const std::vector<std::uint8_t> fresh = Response();
+    ASSERT_GE(fresh.size(), 4u);
+    EXPECT_EQ(fresh[0] & 0x0F, 4);
+    EXPECT_EQ(std::vector<std::uint8_t>(fresh.end() - 2, fresh.end()), (std::vector<std::uint8_t>{0xD2, 0x04}));
+}
+
+}  // namespace

@@ -1,0 +1,15 @@
+#pragma once
+// quelt --conformance FOLDER: the whole run against the RTU behind the engine's port, with
+// the line settings and addresses the configuration words hold, without a window. It says
+// each check as it starts and the verdicts at the end, and leaves its evidence in FOLDER.
+#include <cstdio>
+#include <string>
+
+#include "conform/Abilities.h"
+
+// 0: every applicable check passed; 1: a check failed or could not be finished, the line
+// did not open, or the evidence could not be written (said on err).
+int RunConformanceConsole(const std::string& folder, std::FILE* out, std::FILE* err);
+
+// The RTU as the configuration words describe it, for a run over the engine's port.
+RtuAbilities ConfiguredAbilities();
