@@ -11,6 +11,7 @@ struct RtuAbilities {
     int nAnalogInputs = 128;
     int nCounters = 64;
     std::vector<int> ControlPoints;  // points that may be operated during the run; none: no controls
+    int nSelectTimeoutS = 10;        // how long a select waits for its operate
     bool bUnsolicited = false;
     bool bTimeSync = true;
     bool bFreeze = true;

@@ -25,3 +25,4 @@ const char* ConformText(const char* pszText);
 // The checks of each layer (LinkChecks.cpp, ...).
 void AddLinkChecks(std::vector<ConformCheck>& checks);
 void AddAppChecks(std::vector<ConformCheck>& checks);
+void AddControlChecks(std::vector<ConformCheck>& checks);

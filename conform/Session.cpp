@@ -94,6 +94,12 @@ std::vector<qdec::LineRecord> CConformSession::Await(int nFrames)
     return received;
 }
 
+void CConformSession::Pause(int nMs)
+{
+    for (const std::int64_t tEnd = Clock().MonotonicMs() + nMs; Clock().MonotonicMs() < tEnd;)
+        m_Wait(static_cast<int>(std::min<std::int64_t>(kStepMs * 10, tEnd - Clock().MonotonicMs())));
+}
+
 bool CConformSession::ResetLink()
 {
     if (!Send(Frame(dl::PRM | dl::RESET_LINK_STATES)))

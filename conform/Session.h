@@ -47,6 +47,8 @@ public:
     Answer Ask(const std::vector<std::uint8_t>& request);
     // The same, with the request's segments as given (transport header first in each).
     Answer AskInSegments(const std::vector<std::vector<std::uint8_t>>& segments);
+    // Lets time pass on the line (a select runs out), whatever comes meanwhile.
+    void Pause(int nMs);
     // The next application sequence number for a request, 0 to 15.
     std::uint8_t NextSeq() { return static_cast<std::uint8_t>(m_nAppSeq++ & 0x0F); }
 

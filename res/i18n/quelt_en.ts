@@ -1241,6 +1241,62 @@
         <source>报告: %1/report.html, 报文: %1/frames.pcapng</source>
         <translation>report: %1/report.html, frames: %1/frames.pcapng</translation>
     </message>
+    <message>
+        <source>回答的对象与请求不同: %1</source>
+        <translation>the objects answered differ from the request: %1</translation>
+    </message>
+    <message>
+        <source>选择被拒绝 (状态 %1), 无法判断</source>
+        <translation>the select was refused (status %1): cannot be judged</translation>
+    </message>
+    <message>
+        <source>执行的状态为 %1, 应为 %2</source>
+        <translation>the operate has status %1, should be %2</translation>
+    </message>
+    <message>
+        <source>选择的状态为 %1, 应为 0</source>
+        <translation>the select has status %1, should be 0</translation>
+    </message>
+    <message>
+        <source>选择后执行</source>
+        <translation>Select, then operate</translation>
+    </message>
+    <message>
+        <source>选择以原样回显并状态 0 回答; 随后序号加一、对象相同的执行成功 (状态 0)</source>
+        <translation>A select is echoed with status 0; the operate that follows with the next sequence and the same objects succeeds (status 0)</translation>
+    </message>
+    <message>
+        <source>未选择的执行</source>
+        <translation>Operate without a select</translation>
+    </message>
+    <message>
+        <source>没有选择在先的执行被拒绝, 状态 2 (NO_SELECT)</source>
+        <translation>An operate with no select before it is refused with status 2 (NO_SELECT)</translation>
+    </message>
+    <message>
+        <source>对象不同的执行</source>
+        <translation>Operate with other objects</translation>
+    </message>
+    <message>
+        <source>对象与选择不同的执行被拒绝, 状态 2 (NO_SELECT)</source>
+        <translation>An operate whose objects differ from the select is refused with status 2 (NO_SELECT)</translation>
+    </message>
+    <message>
+        <source>选择超时后的执行</source>
+        <translation>Operate after the select ran out</translation>
+    </message>
+    <message>
+        <source>选择超时之后的执行被拒绝, 状态 1 (TIMEOUT)</source>
+        <translation>An operate after the select ran out is refused with status 1 (TIMEOUT)</translation>
+    </message>
+    <message>
+        <source>中间有其它请求的执行</source>
+        <translation>Operate after another request</translation>
+    </message>
+    <message>
+        <source>选择与执行之间有其它请求时, 执行被拒绝, 状态 2 (NO_SELECT)</source>
+        <translation>An operate with another request between it and its select is refused with status 2 (NO_SELECT)</translation>
+    </message>
 </context>
 <context>
     <name>DetailWording</name>

@@ -23,7 +23,7 @@ TEST(ConformanceRunTest, TheDemosRtuPassesFromTheCommandLineAndTheEvidenceIsWrit
     ASSERT_TRUE(quelt.waitForFinished(110'000));  // about 16 s on TCP
     const std::string said = quelt.readAllStandardOutput().toStdString();
     EXPECT_EQ(quelt.exitCode(), 0) << said << quelt.readAllStandardError().toStdString();
-    EXPECT_NE(said.find("检查 1 / 17: 复位链路 (link.reset)"), std::string::npos) << said;
+    EXPECT_NE(said.find("检查 1 / 22: 复位链路 (link.reset)"), std::string::npos) << said;
     EXPECT_NE(said.find("app.repeated-request               通过\n"), std::string::npos) << said;
     EXPECT_EQ(said.find("不通过"), std::string::npos) << said;
 

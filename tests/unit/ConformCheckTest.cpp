@@ -67,7 +67,29 @@ const std::map<std::string, Verdict> kAllPass = {
     {"app.unknown-function", Verdict::PASS},
     {"app.unknown-object", Verdict::PASS},
     {"app.bad-range", Verdict::PASS},
+    {"app.select-operate", Verdict::NOT_APPLICABLE},
+    {"app.operate-without-select", Verdict::NOT_APPLICABLE},
+    {"app.operate-other-objects", Verdict::NOT_APPLICABLE},
+    {"app.operate-too-late", Verdict::NOT_APPLICABLE},
+    {"app.operate-after-request", Verdict::NOT_APPLICABLE},
 };
+
+// With point 5 allowed to operate, the select-before-operate checks run.
+RtuAbilities Controls()
+{
+    RtuAbilities abilities;
+    abilities.ControlPoints = {5};
+    return abilities;
+}
+
+std::map<std::string, Verdict> ControlsRun(std::map<std::string, Verdict> verdicts)
+{
+    for (const char* pszId : {"app.select-operate", "app.operate-without-select", "app.operate-other-objects",
+                              "app.operate-too-late", "app.operate-after-request"})
+        if (verdicts[pszId] == Verdict::NOT_APPLICABLE)
+            verdicts[pszId] = Verdict::PASS;
+    return verdicts;
+}
 
 TEST_F(ConformCheckTest, TheSimulatedRtuPassesEveryCheckWithTheFramesThatProveIt)
 {
@@ -140,8 +162,8 @@ TEST_F(ConformCheckTest, ARunWritesItsReportAndARecordingTsharkReads)
                                            },
                                            {}});
     ASSERT_EQ(run.Results.size(), ConformChecks().size());
-    EXPECT_EQ(progress.front(), "1/17 link.reset");
-    EXPECT_EQ(progress.back(), "17/17 app.bad-range");
+    EXPECT_EQ(progress.front(), "1/22 link.reset");
+    EXPECT_EQ(progress.back(), "22/22 app.operate-after-request");
     EXPECT_FALSE(run.Passed());
 
     char dir[] = "/tmp/quelt-conform-XXXXXX";
@@ -153,7 +175,7 @@ TEST_F(ConformCheckTest, ARunWritesItsReportAndARecordingTsharkReads)
     html << file.rdbuf();
     const std::string report = html.str();
     for (const char* pszPart : {"<h1>一致性测试报告</h1>", "RTU 54, master 3246, in-process", "Quelt " QUELT_VERSION,
-                                "通过 15</span>", "不通过 1</span>", "不适用 1</span>",
+                                "通过 15</span>", "不通过 1</span>", "不适用 6</span>",
                                 "<td class=\"fail\">不通过</td>", "id=\"link.other-destination\"",
                                 "05 64 05 C0 36 00 AE 0C A7 07", "链路层 复位 (link "})
         EXPECT_NE(report.find(pszPart), std::string::npos) << pszPart;
@@ -169,6 +191,32 @@ TEST_F(ConformCheckTest, ARunWritesItsReportAndARecordingTsharkReads)
     EXPECT_EQ(Tshark(pcap, "-Y \"frame.number <= 2\" -T fields -e dnp3.ctl -e dnp3.dst -e dnp3.src"),
               "0xc0\t54\t3246\n0x00\t3246\t54\n");
     std::system((std::string("rm -rf ") + dir).c_str());
+}
+
+// Select before operate against the simulated RTU, and its three control faults: each fails
+// the check about a successful control; those that need a select first cannot judge.
+TEST_F(ConformCheckTest, SelectBeforeOperateAndTheControlFaults)
+{
+    EXPECT_EQ(Run({}, Controls()), ControlsRun(kAllPass));
+
+    SimOptions operateFail;
+    operateFail.bOperateFail = true;
+    std::map<std::string, Verdict> expected = ControlsRun(kAllPass);
+    expected["app.select-operate"] = Verdict::FAIL;
+    EXPECT_EQ(Run(operateFail, Controls()), expected);
+    EXPECT_EQ(m_Findings["app.select-operate"], "执行的状态为 4, 应为 0");
+
+    for (bool bCrob : {false, true}) {
+        SimOptions selectFail;
+        (bCrob ? selectFail.bCrobFail : selectFail.bSelectFail) = true;
+        expected = ControlsRun(kAllPass);
+        expected["app.select-operate"] = Verdict::FAIL;
+        for (const char* pszId : {"app.operate-other-objects", "app.operate-too-late", "app.operate-after-request"})
+            expected[pszId] = Verdict::INCOMPLETE;
+        EXPECT_EQ(Run(selectFail, Controls()), expected) << bCrob;
+        EXPECT_EQ(m_Findings["app.select-operate"], "选择的状态为 4, 应为 0");
+        EXPECT_EQ(m_Findings["app.operate-too-late"], "选择被拒绝 (状态 4), 无法判断");
+    }
 }
 
 }  // namespace
