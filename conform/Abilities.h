@@ -14,6 +14,7 @@ struct RtuAbilities {
     int nSelectTimeoutS = 10;        // how long a select waits for its operate
     bool bUnsolicited = false;
     bool bTimeSync = true;
+    bool bUtcTime = true;       // its clock counts IEEE 1815 UTC; false: ms since the 1st of the month
     bool bFreeze = true;
     bool bSelfAddress = false;  // answers link frames to 0xFFFC
     bool bRestart = false;      // cold and warm restarts may be asked for

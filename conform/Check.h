@@ -26,3 +26,4 @@ const char* ConformText(const char* pszText);
 void AddLinkChecks(std::vector<ConformCheck>& checks);
 void AddAppChecks(std::vector<ConformCheck>& checks);
 void AddControlChecks(std::vector<ConformCheck>& checks);
+void AddServiceChecks(std::vector<ConformCheck>& checks);

@@ -8,6 +8,7 @@ const std::vector<ConformCheck>& ConformChecks()
         std::vector<ConformCheck> all;
         AddLinkChecks(all);
         AddAppChecks(all);
+        AddServiceChecks(all);
         AddControlChecks(all);
         return all;
     }();

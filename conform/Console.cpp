@@ -44,6 +44,7 @@ RtuAbilities ConfiguredAbilities()
     a.nBinaryInputs = g_nYxPoints;
     a.nAnalogInputs = g_nYcPoints;
     a.nCounters = g_nYmPoints;
+    a.bUtcTime = g_nTimeFormat == TIME_FORMAT_UTC;
     // The longest frame at the line's speed, and a second for the RTU to think; on TCP the
     // network's delays instead of a speed.
     const int nBaud = std::max(300, g_nBaudRate.load());

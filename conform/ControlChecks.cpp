@@ -15,7 +15,7 @@ using lang::translate;
 
 namespace {
 
-constexpr std::uint8_t kSelect = 0x03, kOperate = 0x04, kRead = 0x01;
+constexpr std::uint8_t kSelect = 0x03, kOperate = 0x04, kRead = 0x01, kDirectOperate = 0x05, kDirectOperateNr = 0x06;
 constexpr std::uint8_t kClose = 0x41, kTrip = 0x81;  // pulse on, close or trip
 constexpr int kOnMs = 100;
 enum Status : int { SUCCESS = 0, TIMEOUT = 1, NO_SELECT = 2 };
@@ -133,6 +133,35 @@ CheckResult RequestBetween(CConformSession& s)
     return ExpectStatus(s, span, Block(s.Abilities().ControlPoints.front(), kClose), NO_SELECT);
 }
 
+CheckResult DirectOperate(CConformSession& s)
+{
+    const Span span(s);
+    std::string fault;
+    const int nStatus = Echo(s, kDirectOperate, Block(s.Abilities().ControlPoints.front(), kClose), fault);
+    if (nStatus < 0)
+        return span.Result(Verdict::FAIL, fault);
+    if (nStatus != SUCCESS)
+        return span.Result(Verdict::FAIL,
+                           lang::Fill(translate("Conformance", "直接执行的状态为 %1, 应为 0"), nStatus));
+    return span.Result(Verdict::PASS);
+}
+
+// Direct operate, no acknowledgement: no response at all.
+CheckResult DirectOperateNoAnswer(CConformSession& s)
+{
+    const Span span(s);
+    const std::vector<std::uint8_t> block = Block(s.Abilities().ControlPoints.front(), kClose);
+    std::vector<std::uint8_t> request(block.size() + 2);
+    request[0] = static_cast<std::uint8_t>(ac::FIR | ac::FIN | s.NextSeq());
+    request[1] = kDirectOperateNr;
+    std::copy(block.begin(), block.end(), request.begin() + 2);
+    const CConformSession::Answer answer = s.Ask(request);
+    if (answer.Fragments.empty())
+        return span.Result(Verdict::PASS);
+    return span.Result(Verdict::FAIL, lang::Fill(translate("Conformance", "不需回答的直接执行得到了响应: %1"),
+                                                 qdec::HexText(answer.Fragments.front())));
+}
+
 bool MayOperate(const RtuAbilities& a) { return !a.ControlPoints.empty(); }
 
 }  // namespace
@@ -152,6 +181,10 @@ void AddControlChecks(std::vector<ConformCheck>& checks)
         {"app.operate-after-request", QT_TRANSLATE_NOOP("Conformance", "中间有其它请求的执行"),
          QT_TRANSLATE_NOOP("Conformance", "选择与执行之间有其它请求时, 执行被拒绝, 状态 2 (NO_SELECT)"), MayOperate,
          RequestBetween},
+        {"app.direct-operate", QT_TRANSLATE_NOOP("Conformance", "直接执行"),
+         QT_TRANSLATE_NOOP("Conformance", "直接执行 (功能码 5) 以原样回显并状态 0 回答"), MayOperate, DirectOperate},
+        {"app.direct-operate-nr", QT_TRANSLATE_NOOP("Conformance", "直接执行 (不回答)"),
+         QT_TRANSLATE_NOOP("Conformance", "不需回答的直接执行 (功能码 6) 没有响应"), MayOperate, DirectOperateNoAnswer},
     };
     checks.insert(checks.end(), std::begin(control), std::end(control));
 }

@@ -122,7 +122,12 @@ void COutstation::OnRequest(const std::vector<std::uint8_t>& req)
         break;
     case fc::SELECT:
     case fc::OPERATE:
-        Control(req, bySeq, byFunc == fc::OPERATE, reply);
+        Control(req, bySeq, byFunc == fc::OPERATE ? ControlStep::OPERATE : ControlStep::SELECT, reply);
+        break;
+    case fc::DIRECT_OPERATE:
+    case fc::DIRECT_OPERATE_NR:
+        Control(req, bySeq, ControlStep::DIRECT, reply);
+        reply.bNone = byFunc == fc::DIRECT_OPERATE_NR;
         break;
     case fc::IMMED_FREEZE:
     case fc::IMMED_FREEZE_NR:
@@ -401,8 +406,9 @@ void COutstation::Write(const std::vector<std::uint8_t>& req, Reply& reply)
     }
 }
 
-void COutstation::Control(const std::vector<std::uint8_t>& req, std::uint8_t bySeq, bool bOperate, Reply& reply)
+void COutstation::Control(const std::vector<std::uint8_t>& req, std::uint8_t bySeq, ControlStep step, Reply& reply)
 {
+    const bool bOperate = step != ControlStep::SELECT;
     // 12.1, count 1: index (16 or 8 bits), then the 11-octet control relay output block.
     const bool bWide = req.size() >= 5 && req[4] == 0x28;
     const std::size_t nIndexAt = bWide ? 7 : 6;
@@ -433,11 +439,13 @@ void COutstation::Control(const std::vector<std::uint8_t>& req, std::uint8_t byS
         // sequence number and comes in time, with no other request between.
         const bool bMatches = m_Selection && m_Selection->Objects == objects &&
                               ((m_Selection->bySeq + 1) & kSeqMask) == bySeq;
-        if (!bMatches)
+        // A direct operate needs no select, but the point must be there.
+        const bool bDirect = step == ControlStep::DIRECT;
+        if (!bDirect && !bMatches)
             byStatus = CONTROL_NO_SELECT;
-        else if (nNowMs - m_Selection->tWhen > m_Options.nSelectTimeout * 1000LL)
+        else if (!bDirect && nNowMs - m_Selection->tWhen > m_Options.nSelectTimeout * 1000LL)
             byStatus = CONTROL_TIMEOUT;
-        else if (m_Options.bCrobFail || m_Options.bOperateFail)
+        else if (m_Options.bCrobFail || m_Options.bOperateFail || (bDirect && nPoint >= m_Db.YxCount()))
             byStatus = CONTROL_NOT_SUPPORTED;  // the relay will not move
         m_Selection.reset();
         if (byStatus == CONTROL_SUCCESS) {
@@ -449,7 +457,7 @@ void COutstation::Control(const std::vector<std::uint8_t>& req, std::uint8_t byS
     ResponseObject echo{objects, {}};
     echo.Octets.back() = byStatus;
     reply.objects.push_back(std::move(echo));
-    reply.note = std::string(bOperate ? "operate" : "select") + " point " + std::to_string(nPoint) +
+    reply.note = std::string(step == ControlStep::DIRECT ? "direct operate" : bOperate ? "operate" : "select") + " point " + std::to_string(nPoint) +
                  ((byCode & 0xC0) == 0x80 ? " trip " : " close ") + std::to_string(dwOnMs) + " ms: status " +
                  std::to_string(byStatus);
 }

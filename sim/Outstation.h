@@ -91,7 +91,8 @@ private:
     };
     void Read(const std::vector<std::uint8_t>& req, Reply& reply);
     void Write(const std::vector<std::uint8_t>& req, Reply& reply);
-    void Control(const std::vector<std::uint8_t>& req, std::uint8_t bySeq, bool bOperate, Reply& reply);
+    enum class ControlStep { SELECT, OPERATE, DIRECT };  // direct: an operate that needs no select
+    void Control(const std::vector<std::uint8_t>& req, std::uint8_t bySeq, ControlStep step, Reply& reply);
     // Events of the classes and kinds, in the order they happened, at most nMax, none twice.
     void AddEvents(unsigned uClasses, unsigned uKinds, int nBinaryVar, std::size_t nMax, Reply& reply);
     // The response in as many fragments as it needs; the first goes out now.

@@ -1297,6 +1297,74 @@
         <source>选择与执行之间有其它请求时, 执行被拒绝, 状态 2 (NO_SELECT)</source>
         <translation>An operate with another request between it and its select is refused with status 2 (NO_SELECT)</translation>
     </message>
+    <message>
+        <source>直接执行的状态为 %1, 应为 0</source>
+        <translation>the direct operate has status %1, should be 0</translation>
+    </message>
+    <message>
+        <source>不需回答的直接执行得到了响应: %1</source>
+        <translation>the direct operate without acknowledgement got a response: %1</translation>
+    </message>
+    <message>
+        <source>直接执行</source>
+        <translation>Direct operate</translation>
+    </message>
+    <message>
+        <source>直接执行 (功能码 5) 以原样回显并状态 0 回答</source>
+        <translation>A direct operate (function 5) is echoed with status 0</translation>
+    </message>
+    <message>
+        <source>直接执行 (不回答)</source>
+        <translation>Direct operate, no acknowledgement</translation>
+    </message>
+    <message>
+        <source>不需回答的直接执行 (功能码 6) 没有响应</source>
+        <translation>A direct operate without acknowledgement (function 6) gets no response</translation>
+    </message>
+    <message>
+        <source>IIN2 %1: 请求被拒绝</source>
+        <translation>IIN2 %1: the request was refused</translation>
+    </message>
+    <message>
+        <source>响应中没有时延对象 52.1 或 52.2: %1</source>
+        <translation>no time delay object 52.1 or 52.2 in the response: %1</translation>
+    </message>
+    <message>
+        <source>对时之后 IIN1.4 仍然置位: IIN1 %1</source>
+        <translation>IIN1.4 still set after the time was written: IIN1 %1</translation>
+    </message>
+    <message>
+        <source>时延测量</source>
+        <translation>Delay measurement</translation>
+    </message>
+    <message>
+        <source>时延测量 (功能码 23) 以含 52.1 或 52.2 的响应回答</source>
+        <translation>Delay measurement (function 23) is answered with a 52.1 or 52.2 object</translation>
+    </message>
+    <message>
+        <source>对时</source>
+        <translation>Time write</translation>
+    </message>
+    <message>
+        <source>写 50.1 (对时) 被接受, 其响应中 IIN1.4 (需要对时) 已清除</source>
+        <translation>A write of 50.1 (the time) is taken, and its response has IIN1.4 (need time) cleared</translation>
+    </message>
+    <message>
+        <source>电度立即冻结</source>
+        <translation>Immediate freeze of counters</translation>
+    </message>
+    <message>
+        <source>立即冻结 (功能码 7) 全部计数器被接受</source>
+        <translation>An immediate freeze (function 7) of all counters is taken</translation>
+    </message>
+    <message>
+        <source>电度冻结并清零</source>
+        <translation>Freeze and clear of counters</translation>
+    </message>
+    <message>
+        <source>冻结并清零 (功能码 9) 全部计数器被接受</source>
+        <translation>A freeze and clear (function 9) of all counters is taken</translation>
+    </message>
 </context>
 <context>
     <name>DetailWording</name>

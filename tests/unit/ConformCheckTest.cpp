@@ -67,11 +67,17 @@ const std::map<std::string, Verdict> kAllPass = {
     {"app.unknown-function", Verdict::PASS},
     {"app.unknown-object", Verdict::PASS},
     {"app.bad-range", Verdict::PASS},
+    {"app.delay-measure", Verdict::PASS},
+    {"app.time-write", Verdict::PASS},
+    {"app.freeze", Verdict::PASS},
+    {"app.freeze-clear", Verdict::PASS},
     {"app.select-operate", Verdict::NOT_APPLICABLE},
     {"app.operate-without-select", Verdict::NOT_APPLICABLE},
     {"app.operate-other-objects", Verdict::NOT_APPLICABLE},
     {"app.operate-too-late", Verdict::NOT_APPLICABLE},
     {"app.operate-after-request", Verdict::NOT_APPLICABLE},
+    {"app.direct-operate", Verdict::NOT_APPLICABLE},
+    {"app.direct-operate-nr", Verdict::NOT_APPLICABLE},
 };
 
 // With point 5 allowed to operate, the select-before-operate checks run.
@@ -85,7 +91,8 @@ RtuAbilities Controls()
 std::map<std::string, Verdict> ControlsRun(std::map<std::string, Verdict> verdicts)
 {
     for (const char* pszId : {"app.select-operate", "app.operate-without-select", "app.operate-other-objects",
-                              "app.operate-too-late", "app.operate-after-request"})
+                              "app.operate-too-late", "app.operate-after-request", "app.direct-operate",
+                              "app.direct-operate-nr"})
         if (verdicts[pszId] == Verdict::NOT_APPLICABLE)
             verdicts[pszId] = Verdict::PASS;
     return verdicts;
@@ -162,8 +169,8 @@ TEST_F(ConformCheckTest, ARunWritesItsReportAndARecordingTsharkReads)
                                            },
                                            {}});
     ASSERT_EQ(run.Results.size(), ConformChecks().size());
-    EXPECT_EQ(progress.front(), "1/22 link.reset");
-    EXPECT_EQ(progress.back(), "22/22 app.operate-after-request");
+    EXPECT_EQ(progress.front(), "1/28 link.reset");
+    EXPECT_EQ(progress.back(), "28/28 app.direct-operate-nr");
     EXPECT_FALSE(run.Passed());
 
     char dir[] = "/tmp/quelt-conform-XXXXXX";
@@ -175,7 +182,7 @@ TEST_F(ConformCheckTest, ARunWritesItsReportAndARecordingTsharkReads)
     html << file.rdbuf();
     const std::string report = html.str();
     for (const char* pszPart : {"<h1>一致性测试报告</h1>", "RTU 54, master 3246, in-process", "Quelt " QUELT_VERSION,
-                                "通过 15</span>", "不通过 1</span>", "不适用 6</span>",
+                                "通过 19</span>", "不通过 1</span>", "不适用 8</span>",
                                 "<td class=\"fail\">不通过</td>", "id=\"link.other-destination\"",
                                 "05 64 05 C0 36 00 AE 0C A7 07", "链路层 复位 (link "})
         EXPECT_NE(report.find(pszPart), std::string::npos) << pszPart;
@@ -193,8 +200,9 @@ TEST_F(ConformCheckTest, ARunWritesItsReportAndARecordingTsharkReads)
     std::system((std::string("rm -rf ") + dir).c_str());
 }
 
-// Select before operate against the simulated RTU, and its three control faults: each fails
-// the check about a successful control; those that need a select first cannot judge.
+// Select before operate and direct operate against the simulated RTU, and its three control
+// faults: each fails the checks about a successful control; those that need a select first
+// cannot judge.
 TEST_F(ConformCheckTest, SelectBeforeOperateAndTheControlFaults)
 {
     EXPECT_EQ(Run({}, Controls()), ControlsRun(kAllPass));
@@ -203,6 +211,7 @@ TEST_F(ConformCheckTest, SelectBeforeOperateAndTheControlFaults)
     operateFail.bOperateFail = true;
     std::map<std::string, Verdict> expected = ControlsRun(kAllPass);
     expected["app.select-operate"] = Verdict::FAIL;
+    expected["app.direct-operate"] = Verdict::FAIL;  // the relay will not move for either
     EXPECT_EQ(Run(operateFail, Controls()), expected);
     EXPECT_EQ(m_Findings["app.select-operate"], "执行的状态为 4, 应为 0");
 
@@ -211,6 +220,8 @@ TEST_F(ConformCheckTest, SelectBeforeOperateAndTheControlFaults)
         (bCrob ? selectFail.bCrobFail : selectFail.bSelectFail) = true;
         expected = ControlsRun(kAllPass);
         expected["app.select-operate"] = Verdict::FAIL;
+        if (bCrob)
+            expected["app.direct-operate"] = Verdict::FAIL;
         for (const char* pszId : {"app.operate-other-objects", "app.operate-too-late", "app.operate-after-request"})
             expected[pszId] = Verdict::INCOMPLETE;
         EXPECT_EQ(Run(selectFail, Controls()), expected) << bCrob;

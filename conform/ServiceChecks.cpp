@@ -1,0 +1,114 @@
+// The services around the data: delay measurement and the time written (IIN1.4 cleared
+// after it), and the counters frozen, with and without clearing.
+#include <string>
+
+#include "conform/Check.h"
+#include "conform/Session.h"
+#include "core/Clock.h"
+#include "core/Translate.h"
+#include "decode/Link.h"
+#include "proto/AppControl.h"
+
+using lang::translate;
+
+namespace {
+
+constexpr std::uint8_t kWrite = 0x02, kImmedFreeze = 0x07, kFreezeClear = 0x09, kDelayMeasure = 0x17;
+constexpr std::uint8_t kIin1NeedTime = 0x10;
+constexpr std::uint8_t kIin2Faults = 0x07;  // no such function, unknown object, parameter error
+
+struct Span {
+    const CConformSession& s;
+    std::size_t nFirst;
+    explicit Span(const CConformSession& session) : s(session), nFirst(session.Records().size()) {}
+    CheckResult Result(Verdict verdict, std::string finding = {}) const
+    {
+        return {verdict, std::move(finding), nFirst, s.Records().size() - nFirst};
+    }
+};
+
+std::string Hex(std::uint8_t by)
+{
+    static const char kDigits[] = "0123456789ABCDEF";
+    return {kDigits[by >> 4], kDigits[by & 0x0F]};
+}
+
+// The request, and its one response fragment (empty, with the fault, when there is none).
+std::vector<std::uint8_t> Answered(CConformSession& s, std::vector<std::uint8_t> body, std::string& fault)
+{
+    std::vector<std::uint8_t> request(body.size() + 1);
+    request[0] = static_cast<std::uint8_t>(ac::FIR | ac::FIN | s.NextSeq());
+    std::copy(body.begin(), body.end(), request.begin() + 1);
+    const CConformSession::Answer answer = s.Ask(request);
+    if (answer.Fragments.empty() || answer.Fragments.front().size() < 4) {
+        fault = lang::Fill(translate("Conformance", "没有响应 (等待了 %1 ms)"), s.Abilities().nAnswerMs);
+        return {};
+    }
+    if ((answer.Fragments.front()[3] & kIin2Faults) != 0)
+        fault = lang::Fill(translate("Conformance", "IIN2 %1: 请求被拒绝"), Hex(answer.Fragments.front()[3]));
+    return answer.Fragments.front();
+}
+
+CheckResult DelayMeasurement(CConformSession& s)
+{
+    const Span span(s);
+    std::string fault;
+    const std::vector<std::uint8_t> response = Answered(s, {kDelayMeasure}, fault);
+    if (!fault.empty())
+        return span.Result(Verdict::FAIL, fault);
+    // 52.1 (seconds) or 52.2 (ms), one object by count.
+    if (response.size() < 10 || response[4] != 52 || (response[5] != 1 && response[5] != 2))
+        return span.Result(Verdict::FAIL, lang::Fill(translate("Conformance", "响应中没有时延对象 52.1 或 52.2: %1"),
+                                                     qdec::HexText(response)));
+    return span.Result(Verdict::PASS);
+}
+
+// The time written as 50.1, in the convention declared: IEEE 1815 UTC, or the month's
+// milliseconds some masters use.
+CheckResult TimeWrite(CConformSession& s)
+{
+    const Span span(s);
+    const std::uint64_t qwMs = s.Abilities().bUtcTime ? UtcMs() : MillisecondsOfMonth(Clock().LocalNow());
+    std::vector<std::uint8_t> body{kWrite, 50, 1, 0x07, 0x01};
+    for (int i = 0; i < 6; ++i)
+        body.push_back(static_cast<std::uint8_t>(qwMs >> (8 * i)));
+    std::string fault;
+    const std::vector<std::uint8_t> response = Answered(s, body, fault);
+    if (!fault.empty())
+        return span.Result(Verdict::FAIL, fault);
+    if ((response[2] & kIin1NeedTime) != 0)
+        return span.Result(Verdict::FAIL, lang::Fill(translate("Conformance", "对时之后 IIN1.4 仍然置位: IIN1 %1"),
+                                                     Hex(response[2])));
+    return span.Result(Verdict::PASS);
+}
+
+CheckResult Freeze(CConformSession& s, std::uint8_t byFunction)
+{
+    const Span span(s);
+    std::string fault;
+    Answered(s, {byFunction, 20, 0, 0x06}, fault);
+    return span.Result(fault.empty() ? Verdict::PASS : Verdict::FAIL, fault);
+}
+
+CheckResult ImmediateFreeze(CConformSession& s) { return Freeze(s, kImmedFreeze); }
+CheckResult FreezeAndClear(CConformSession& s) { return Freeze(s, kFreezeClear); }
+
+bool SetsTime(const RtuAbilities& a) { return a.bTimeSync; }
+bool Freezes(const RtuAbilities& a) { return a.bFreeze; }
+
+}  // namespace
+
+void AddServiceChecks(std::vector<ConformCheck>& checks)
+{
+    const ConformCheck services[] = {
+        {"app.delay-measure", QT_TRANSLATE_NOOP("Conformance", "时延测量"),
+         QT_TRANSLATE_NOOP("Conformance", "时延测量 (功能码 23) 以含 52.1 或 52.2 的响应回答"), SetsTime, DelayMeasurement},
+        {"app.time-write", QT_TRANSLATE_NOOP("Conformance", "对时"),
+         QT_TRANSLATE_NOOP("Conformance", "写 50.1 (对时) 被接受, 其响应中 IIN1.4 (需要对时) 已清除"), SetsTime, TimeWrite},
+        {"app.freeze", QT_TRANSLATE_NOOP("Conformance", "电度立即冻结"),
+         QT_TRANSLATE_NOOP("Conformance", "立即冻结 (功能码 7) 全部计数器被接受"), Freezes, ImmediateFreeze},
+        {"app.freeze-clear", QT_TRANSLATE_NOOP("Conformance", "电度冻结并清零"),
+         QT_TRANSLATE_NOOP("Conformance", "冻结并清零 (功能码 9) 全部计数器被接受"), Freezes, FreezeAndClear},
+    };
+    checks.insert(checks.end(), std::begin(services), std::end(services));
+}
