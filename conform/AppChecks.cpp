@@ -2,11 +2,11 @@
 // 1 and 2 keeps: segments in sequence both ways, a request in two segments taken whole, a
 // segment out of sequence dropped; class 0 read, a repeated request answered with the same
 // response, and the IIN2 bits for what the RTU cannot do.
-#include <algorithm>
 #include <optional>
 #include <string>
 
 #include "conform/Check.h"
+#include "conform/CheckKit.h"
 #include "conform/Session.h"
 #include "core/Translate.h"
 #include "decode/Link.h"
@@ -24,20 +24,9 @@ constexpr std::uint8_t kIin2NoFunction = 0x01, kIin2ObjectUnknown = 0x02, kIin2P
 
 // An application rule cannot be judged over segments that break the transport's: the
 // check is incomplete, and the transport's check says why.
-std::optional<CheckResult> TransportBroken(const struct Span& span, const CConformSession::Answer& answer);
+std::optional<CheckResult> TransportBroken(const CheckSpan& span, const CConformSession::Answer& answer);
 
-struct Span {
-    const CConformSession& s;
-    std::size_t nFirst;
-    explicit Span(const CConformSession& session) : s(session), nFirst(session.Records().size()) {}
-    CheckResult Result(Verdict verdict, std::string finding = {}) const
-    {
-        return {verdict, std::move(finding), nFirst, s.Records().size() - nFirst};
-    }
-    CheckResult Judge(const std::string& fault) const { return Result(fault.empty() ? Verdict::PASS : Verdict::FAIL, fault); }
-};
-
-std::optional<CheckResult> TransportBroken(const Span& span, const CConformSession::Answer& answer)
+std::optional<CheckResult> TransportBroken(const CheckSpan& span, const CConformSession::Answer& answer)
 {
     if (answer.TransportFaults.empty())
         return std::nullopt;
@@ -47,13 +36,7 @@ std::optional<CheckResult> TransportBroken(const Span& span, const CConformSessi
 
 std::vector<std::uint8_t> ReadClass0(std::uint8_t bySeq)
 {
-    return {static_cast<std::uint8_t>(ac::FIR | ac::FIN | bySeq), kRead, 60, 1, 0x06};
-}
-
-std::string Hex(std::uint8_t by)
-{
-    static const char kDigits[] = "0123456789ABCDEF";
-    return {kDigits[by >> 4], kDigits[by & 0x0F]};
+    return AppRequest(bySeq, {kRead, 60, 1, 0x06});
 }
 
 // The first rule a solicited response to the request with this sequence number breaks, the
@@ -67,22 +50,22 @@ std::string ResponseFault(const CConformSession::Answer& answer, std::uint8_t by
         if (f.size() < 4)
             return lang::Fill(translate("Conformance", "响应短于 4 字节: %1"), qdec::HexText(f));
         if (f[1] != kResponse)
-            return lang::Fill(translate("Conformance", "功能码 %1, 应为 81 (RESPONSE)"), Hex(f[1]));
+            return lang::Fill(translate("Conformance", "功能码 %1, 应为 81 (RESPONSE)"), HexOctet(f[1]));
         const bool bFir = (f[0] & ac::FIR) != 0, bFin = (f[0] & ac::FIN) != 0;
         if (bFir != (i == 0) || bFin != (i + 1 == answer.Fragments.size()))
             return lang::Fill(translate("Conformance", "第 %1 个响应片段的应用控制字节 %2: FIR/FIN 不对"), i + 1,
-                              Hex(f[0]));
+                              HexOctet(f[0]));
         if (i == 0 && (f[0] & ac::SEQ) != bySeq)
             return lang::Fill(translate("Conformance", "响应序号 %1, 应与请求的序号 %2 相同"), f[0] & ac::SEQ, bySeq);
         if ((f[0] & ac::UNS) != 0)
-            return lang::Fill(translate("Conformance", "应用控制字节 %1: 召唤的响应带 UNS"), Hex(f[0]));
+            return lang::Fill(translate("Conformance", "应用控制字节 %1: 召唤的响应带 UNS"), HexOctet(f[0]));
     }
     return {};
 }
 
 CheckResult Segments(CConformSession& s)
 {
-    const Span span(s);
+    const CheckSpan span(s);
     const std::uint8_t bySeq = s.NextSeq();
     const CConformSession::Answer answer = s.Ask(ReadClass0(bySeq));
     if (!answer.TransportFaults.empty())
@@ -93,7 +76,7 @@ CheckResult Segments(CConformSession& s)
 // A request whose fragment comes in two segments is answered as the whole of it.
 CheckResult MultiSegmentRequest(CConformSession& s)
 {
-    const Span span(s);
+    const CheckSpan span(s);
     const std::uint8_t bySeq = s.NextSeq();
     const std::vector<std::uint8_t> request = ReadClass0(bySeq);
     const std::vector<std::vector<std::uint8_t>> segments = {
@@ -110,7 +93,7 @@ CheckResult MultiSegmentRequest(CConformSession& s)
 // it is answered.
 CheckResult SegmentOutOfSequence(CConformSession& s)
 {
-    const Span span(s);
+    const CheckSpan span(s);
     const std::vector<std::uint8_t> request = ReadClass0(s.NextSeq());
     const std::vector<std::vector<std::uint8_t>> segments = {
         {0x40 | 20, request[0], request[1]},
@@ -125,7 +108,7 @@ CheckResult SegmentOutOfSequence(CConformSession& s)
 
 CheckResult ReadClassZero(CConformSession& s)
 {
-    const Span span(s);
+    const CheckSpan span(s);
     const std::uint8_t bySeq = s.NextSeq();
     const CConformSession::Answer answer = s.Ask(ReadClass0(bySeq));
     if (auto broken = TransportBroken(span, answer))
@@ -134,7 +117,7 @@ CheckResult ReadClassZero(CConformSession& s)
         return span.Judge(fault);
     const std::uint8_t byIin2 = answer.Fragments.front()[3];
     if ((byIin2 & (kIin2NoFunction | kIin2ObjectUnknown | kIin2Parameter)) != 0)
-        return span.Judge(lang::Fill(translate("Conformance", "IIN2 %1: 类 0 召唤被拒绝"), Hex(byIin2)));
+        return span.Judge(lang::Fill(translate("Conformance", "IIN2 %1: 类 0 召唤被拒绝"), HexOctet(byIin2)));
     std::size_t nObjects = 0;
     for (const std::vector<std::uint8_t>& f : answer.Fragments)
         nObjects += f.size() - 4;
@@ -147,7 +130,7 @@ CheckResult ReadClassZero(CConformSession& s)
 // the same response again, not the request done twice.
 CheckResult RepeatedRequest(CConformSession& s)
 {
-    const Span span(s);
+    const CheckSpan span(s);
     const std::uint8_t bySeq = s.NextSeq();
     const CConformSession::Answer first = s.Ask(ReadClass0(bySeq));
     if (auto broken = TransportBroken(span, first))
@@ -165,19 +148,16 @@ CheckResult RepeatedRequest(CConformSession& s)
 // A request the RTU cannot do is answered with the IIN2 bit that says why.
 CheckResult Refused(CConformSession& s, const std::vector<std::uint8_t>& body, std::uint8_t byBit, const char* pszBit)
 {
-    const Span span(s);
+    const CheckSpan span(s);
     const std::uint8_t bySeq = s.NextSeq();
-    std::vector<std::uint8_t> request(body.size() + 1);
-    request[0] = static_cast<std::uint8_t>(ac::FIR | ac::FIN | bySeq);
-    std::copy(body.begin(), body.end(), request.begin() + 1);
-    const CConformSession::Answer answer = s.Ask(request);
+    const CConformSession::Answer answer = s.Ask(AppRequest(bySeq, body));
     if (auto broken = TransportBroken(span, answer))
         return *broken;
     if (const std::string fault = ResponseFault(answer, bySeq, s.Abilities().nAnswerMs); !fault.empty())
         return span.Judge(fault);
     const std::uint8_t byIin2 = answer.Fragments.front()[3];
     if ((byIin2 & byBit) == 0)
-        return span.Judge(lang::Fill(translate("Conformance", "IIN2 %1: 没有置 %2"), Hex(byIin2), pszBit));
+        return span.Judge(lang::Fill(translate("Conformance", "IIN2 %1: 没有置 %2"), HexOctet(byIin2), pszBit));
     return span.Result(Verdict::PASS);
 }
 

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "conform/Check.h"
+#include "conform/CheckKit.h"
 #include "conform/Session.h"
 #include "core/Translate.h"
 #include "decode/Link.h"
-#include "proto/AppControl.h"
 
 using lang::translate;
 
@@ -19,16 +19,6 @@ constexpr std::uint8_t kSelect = 0x03, kOperate = 0x04, kRead = 0x01, kDirectOpe
 constexpr std::uint8_t kClose = 0x41, kTrip = 0x81;  // pulse on, close or trip
 constexpr int kOnMs = 100;
 enum Status : int { SUCCESS = 0, TIMEOUT = 1, NO_SELECT = 2 };
-
-struct Span {
-    const CConformSession& s;
-    std::size_t nFirst;
-    explicit Span(const CConformSession& session) : s(session), nFirst(session.Records().size()) {}
-    CheckResult Result(Verdict verdict, std::string finding = {}) const
-    {
-        return {verdict, std::move(finding), nFirst, s.Records().size() - nFirst};
-    }
-};
 
 // 12.1, one block by a 16-bit index.
 std::vector<std::uint8_t> Block(int nPoint, std::uint8_t byCode)
@@ -41,11 +31,9 @@ std::vector<std::uint8_t> Block(int nPoint, std::uint8_t byCode)
 int Echo(CConformSession& s, std::uint8_t byFunc, const std::vector<std::uint8_t>& block, std::string& fault)
 {
     const std::uint8_t bySeq = s.NextSeq();
-    std::vector<std::uint8_t> request(block.size() + 2);
-    request[0] = static_cast<std::uint8_t>(ac::FIR | ac::FIN | bySeq);
-    request[1] = byFunc;
-    std::copy(block.begin(), block.end(), request.begin() + 2);
-    const CConformSession::Answer answer = s.Ask(request);
+    std::vector<std::uint8_t> body{byFunc};
+    body.insert(body.end(), block.begin(), block.end());
+    const CConformSession::Answer answer = s.Ask(AppRequest(bySeq, body));
     if (answer.Fragments.empty()) {
         fault = lang::Fill(translate("Conformance", "没有响应 (等待了 %1 ms)"), s.Abilities().nAnswerMs);
         return -1;
@@ -60,7 +48,7 @@ int Echo(CConformSession& s, std::uint8_t byFunc, const std::vector<std::uint8_t
 }
 
 // Selects the first allowed point; false, with the result to give, when the select failed.
-bool Selected(CConformSession& s, const Span& span, std::uint8_t byCode, CheckResult& result)
+bool Selected(CConformSession& s, const CheckSpan& span, std::uint8_t byCode, CheckResult& result)
 {
     std::string fault;
     const int nStatus = Echo(s, kSelect, Block(s.Abilities().ControlPoints.front(), byCode), fault);
@@ -72,7 +60,7 @@ bool Selected(CConformSession& s, const Span& span, std::uint8_t byCode, CheckRe
     return false;
 }
 
-CheckResult ExpectStatus(CConformSession& s, const Span& span, const std::vector<std::uint8_t>& block, int nExpected)
+CheckResult ExpectStatus(CConformSession& s, const CheckSpan& span, const std::vector<std::uint8_t>& block, int nExpected)
 {
     std::string fault;
     const int nStatus = Echo(s, kOperate, block, fault);
@@ -86,7 +74,7 @@ CheckResult ExpectStatus(CConformSession& s, const Span& span, const std::vector
 
 CheckResult SelectThenOperate(CConformSession& s)
 {
-    const Span span(s);
+    const CheckSpan span(s);
     std::string fault;
     const std::vector<std::uint8_t> block = Block(s.Abilities().ControlPoints.front(), kClose);
     const int nSelect = Echo(s, kSelect, block, fault);
@@ -99,14 +87,14 @@ CheckResult SelectThenOperate(CConformSession& s)
 
 CheckResult OperateWithoutSelect(CConformSession& s)
 {
-    const Span span(s);
-    s.Ask({static_cast<std::uint8_t>(ac::FIR | ac::FIN | s.NextSeq()), kRead, 60, 1, 0x06});  // no select stands
+    const CheckSpan span(s);
+    s.Ask(AppRequest(s.NextSeq(), {kRead, 60, 1, 0x06}));  // no select stands
     return ExpectStatus(s, span, Block(s.Abilities().ControlPoints.front(), kClose), NO_SELECT);
 }
 
 CheckResult OperateOtherObjects(CConformSession& s)
 {
-    const Span span(s);
+    const CheckSpan span(s);
     CheckResult result;
     if (!Selected(s, span, kClose, result))
         return result;
@@ -115,7 +103,7 @@ CheckResult OperateOtherObjects(CConformSession& s)
 
 CheckResult OperateTooLate(CConformSession& s)
 {
-    const Span span(s);
+    const CheckSpan span(s);
     CheckResult result;
     if (!Selected(s, span, kClose, result))
         return result;
@@ -125,17 +113,17 @@ CheckResult OperateTooLate(CConformSession& s)
 
 CheckResult RequestBetween(CConformSession& s)
 {
-    const Span span(s);
+    const CheckSpan span(s);
     CheckResult result;
     if (!Selected(s, span, kClose, result))
         return result;
-    s.Ask({static_cast<std::uint8_t>(ac::FIR | ac::FIN | s.NextSeq()), kRead, 60, 1, 0x06});
+    s.Ask(AppRequest(s.NextSeq(), {kRead, 60, 1, 0x06}));
     return ExpectStatus(s, span, Block(s.Abilities().ControlPoints.front(), kClose), NO_SELECT);
 }
 
 CheckResult DirectOperate(CConformSession& s)
 {
-    const Span span(s);
+    const CheckSpan span(s);
     std::string fault;
     const int nStatus = Echo(s, kDirectOperate, Block(s.Abilities().ControlPoints.front(), kClose), fault);
     if (nStatus < 0)
@@ -149,13 +137,11 @@ CheckResult DirectOperate(CConformSession& s)
 // Direct operate, no acknowledgement: no response at all.
 CheckResult DirectOperateNoAnswer(CConformSession& s)
 {
-    const Span span(s);
+    const CheckSpan span(s);
     const std::vector<std::uint8_t> block = Block(s.Abilities().ControlPoints.front(), kClose);
-    std::vector<std::uint8_t> request(block.size() + 2);
-    request[0] = static_cast<std::uint8_t>(ac::FIR | ac::FIN | s.NextSeq());
-    request[1] = kDirectOperateNr;
-    std::copy(block.begin(), block.end(), request.begin() + 2);
-    const CConformSession::Answer answer = s.Ask(request);
+    std::vector<std::uint8_t> body{kDirectOperateNr};
+    body.insert(body.end(), block.begin(), block.end());
+    const CConformSession::Answer answer = s.Ask(AppRequest(s.NextSeq(), body));
     if (answer.Fragments.empty())
         return span.Result(Verdict::PASS);
     return span.Result(Verdict::FAIL, lang::Fill(translate("Conformance", "不需回答的直接执行得到了响应: %1"),

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "conform/Check.h"
+#include "conform/CheckKit.h"
 #include "conform/Session.h"
 #include "core/Translate.h"
 #include "decode/Link.h"
@@ -19,13 +20,6 @@ constexpr std::uint8_t kUndefinedFunction = 7;  // no primary function has this 
 constexpr std::uint8_t kNotSupported = 15;      // the secondary's answer to a function it lacks
 constexpr int kSelfAddress = 0xFFFC;
 
-std::string Hex(std::uint8_t by)
-{
-    char text[4];
-    std::snprintf(text, sizeof text, "%02X", by);
-    return text;
-}
-
 // The record's number in the run, from 1: the last one with its octets (an answer is kept
 // as the run's newest record).
 std::size_t RecordNumber(const CConformSession& s, const qdec::LineRecord& r)
@@ -39,20 +33,11 @@ std::size_t RecordNumber(const CConformSession& s, const qdec::LineRecord& r)
 // Where a finding points: the record, an octet and its value.
 std::string At(const CConformSession& s, const qdec::LineRecord& r, int nOctet)
 {
-    const std::string value = nOctet < static_cast<int>(r.Octets.size()) ? Hex(r.Octets[nOctet]) : "--";
+    const std::string value = nOctet < static_cast<int>(r.Octets.size()) ? HexOctet(r.Octets[nOctet]) : "--";
     return lang::Fill(translate("Conformance", "帧 %1 第 %2 字节: %3"), RecordNumber(s, r), nOctet, value);
 }
 
 // The records a check made, for its result.
-struct Span {
-    const CConformSession& s;
-    std::size_t nFirst;
-    explicit Span(const CConformSession& session) : s(session), nFirst(session.Records().size()) {}
-    CheckResult Result(Verdict verdict, std::string finding = {}) const
-    {
-        return {verdict, std::move(finding), nFirst, s.Records().size() - nFirst};
-    }
-};
 
 // The first rule an answer of one secondary frame breaks, or nothing.
 std::string SecondaryFault(const CConformSession& s, const std::vector<qdec::LineRecord>& answer, int nFunction)
@@ -66,8 +51,8 @@ std::string SecondaryFault(const CConformSession& s, const std::vector<qdec::Lin
     const qdec::LinkFrameInfo link = qdec::DecodeLinkFrame(r.Octets);
     if (const qdec::CrcCheck* pCrc = link.FirstCrcFault())
         return lang::Fill(translate("Conformance", "CRC 错: %1, 应为 %2%3"), At(s, r, pCrc->nOffset + pCrc->nLength),
-                          Hex(static_cast<std::uint8_t>(pCrc->wExpected & 0xFF)),
-                          Hex(static_cast<std::uint8_t>(pCrc->wExpected >> 8)));
+                          HexOctet(static_cast<std::uint8_t>(pCrc->wExpected & 0xFF)),
+                          HexOctet(static_cast<std::uint8_t>(pCrc->wExpected >> 8)));
     const qdec::LinkHeader& h = link.header;
     if (h.bDir)
         return lang::Fill(translate("Conformance", "DIR=1: %1; 从站发出的帧 DIR 应为 0"), At(s, r, 3));
@@ -88,13 +73,9 @@ std::string SecondaryFault(const CConformSession& s, const std::vector<qdec::Lin
     return {};
 }
 
-CheckResult Judge(const Span& span, const std::string& fault)
-{
-    return span.Result(fault.empty() ? Verdict::PASS : Verdict::FAIL, fault);
-}
 
 // A frame the RTU must not take: any answer fails the check.
-CheckResult ExpectSilence(CConformSession& s, const Span& span, const std::vector<std::uint8_t>& frame)
+CheckResult ExpectSilence(CConformSession& s, const CheckSpan& span, const std::vector<std::uint8_t>& frame)
 {
     if (!s.Send(frame))
         return span.Result(Verdict::INCOMPLETE, translate("Conformance", "线路没有发出请求"));
@@ -132,23 +113,23 @@ bool HasAck(const std::vector<qdec::LineRecord>& records)
 
 CheckResult ResetLink(CConformSession& s)
 {
-    const Span span(s);
+    const CheckSpan span(s);
     s.Send(s.Frame(dl::PRM | dl::RESET_LINK_STATES));
-    return Judge(span, SecondaryFault(s, s.Await(1), dl::ACK));
+    return span.Judge(SecondaryFault(s, s.Await(1), dl::ACK));
 }
 
 CheckResult LinkStatus(CConformSession& s)
 {
-    const Span span(s);
+    const CheckSpan span(s);
     s.Send(s.Frame(dl::PRM | dl::REQUEST_LINK_STATUS));
-    return Judge(span, SecondaryFault(s, s.Await(1), dl::LINK_STATUS));
+    return span.Judge(SecondaryFault(s, s.Await(1), dl::LINK_STATUS));
 }
 
 // FCB alternates from 1 after a reset; a frame that repeats the last FCB is the master's
 // retry of a lost ACK: acknowledged again, its data not taken a second time.
 CheckResult FrameCountBit(CConformSession& s)
 {
-    const Span span(s);
+    const CheckSpan span(s);
     if (!s.ResetLink())
         return span.Result(Verdict::INCOMPLETE, translate("Conformance", "链路复位没有得到确认"));
     const std::uint8_t byConfirmed = dl::PRM | dl::FCV | dl::CONFIRMED_USER_DATA;
@@ -173,7 +154,7 @@ CheckResult FrameCountBit(CConformSession& s)
 
 CheckResult BadStart(CConformSession& s)
 {
-    const Span span(s);
+    const CheckSpan span(s);
     std::vector<std::uint8_t> frame = s.Frame(dl::PRM | dl::REQUEST_LINK_STATUS);
     frame[1] = 0x65;
     return ExpectSilence(s, span, frame);
@@ -181,7 +162,7 @@ CheckResult BadStart(CConformSession& s)
 
 CheckResult BadHeaderCrc(CConformSession& s)
 {
-    const Span span(s);
+    const CheckSpan span(s);
     std::vector<std::uint8_t> frame = s.Frame(dl::PRM | dl::REQUEST_LINK_STATUS);
     frame[8] ^= 0xFF;
     return ExpectSilence(s, span, frame);
@@ -189,14 +170,14 @@ CheckResult BadHeaderCrc(CConformSession& s)
 
 CheckResult OtherDestination(CConformSession& s)
 {
-    const Span span(s);
+    const CheckSpan span(s);
     const int nOther = s.Abilities().nRtu == 1 ? 2 : s.Abilities().nRtu - 1;
     return ExpectSilence(s, span, s.FrameTo(nOther, dl::PRM | dl::REQUEST_LINK_STATUS));
 }
 
 CheckResult BadBlockCrc(CConformSession& s)
 {
-    const Span span(s);
+    const CheckSpan span(s);
     if (!s.ResetLink())
         return span.Result(Verdict::INCOMPLETE, translate("Conformance", "链路复位没有得到确认"));
     std::vector<std::uint8_t> frame = s.Frame(dl::PRM | dl::FCV | dl::FCB | dl::CONFIRMED_USER_DATA, ReadSegment(3));
@@ -207,19 +188,19 @@ CheckResult BadBlockCrc(CConformSession& s)
 // An outstation either ignores a function it does not know or answers NOT_SUPPORTED.
 CheckResult UndefinedFunction(CConformSession& s)
 {
-    const Span span(s);
+    const CheckSpan span(s);
     s.Send(s.Frame(dl::PRM | kUndefinedFunction));
     const std::vector<qdec::LineRecord> answer = s.Await(1);
     if (answer.empty())
         return span.Result(Verdict::PASS);
-    return Judge(span, SecondaryFault(s, answer, kNotSupported));
+    return span.Judge(SecondaryFault(s, answer, kNotSupported));
 }
 
 CheckResult SelfAddress(CConformSession& s)
 {
-    const Span span(s);
+    const CheckSpan span(s);
     s.Send(s.FrameTo(kSelfAddress, dl::PRM | dl::REQUEST_LINK_STATUS));
-    return Judge(span, SecondaryFault(s, s.Await(1), dl::LINK_STATUS));
+    return span.Judge(SecondaryFault(s, s.Await(1), dl::LINK_STATUS));
 }
 
 bool Always(const RtuAbilities&) { return true; }

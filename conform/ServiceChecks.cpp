@@ -3,11 +3,11 @@
 #include <string>
 
 #include "conform/Check.h"
+#include "conform/CheckKit.h"
 #include "conform/Session.h"
 #include "core/Clock.h"
 #include "core/Translate.h"
 #include "decode/Link.h"
-#include "proto/AppControl.h"
 
 using lang::translate;
 
@@ -17,41 +17,22 @@ constexpr std::uint8_t kWrite = 0x02, kImmedFreeze = 0x07, kFreezeClear = 0x09, 
 constexpr std::uint8_t kIin1NeedTime = 0x10;
 constexpr std::uint8_t kIin2Faults = 0x07;  // no such function, unknown object, parameter error
 
-struct Span {
-    const CConformSession& s;
-    std::size_t nFirst;
-    explicit Span(const CConformSession& session) : s(session), nFirst(session.Records().size()) {}
-    CheckResult Result(Verdict verdict, std::string finding = {}) const
-    {
-        return {verdict, std::move(finding), nFirst, s.Records().size() - nFirst};
-    }
-};
-
-std::string Hex(std::uint8_t by)
-{
-    static const char kDigits[] = "0123456789ABCDEF";
-    return {kDigits[by >> 4], kDigits[by & 0x0F]};
-}
-
 // The request, and its one response fragment (empty, with the fault, when there is none).
 std::vector<std::uint8_t> Answered(CConformSession& s, std::vector<std::uint8_t> body, std::string& fault)
 {
-    std::vector<std::uint8_t> request(body.size() + 1);
-    request[0] = static_cast<std::uint8_t>(ac::FIR | ac::FIN | s.NextSeq());
-    std::copy(body.begin(), body.end(), request.begin() + 1);
-    const CConformSession::Answer answer = s.Ask(request);
+    const CConformSession::Answer answer = s.Ask(AppRequest(s.NextSeq(), body));
     if (answer.Fragments.empty() || answer.Fragments.front().size() < 4) {
         fault = lang::Fill(translate("Conformance", "没有响应 (等待了 %1 ms)"), s.Abilities().nAnswerMs);
         return {};
     }
     if ((answer.Fragments.front()[3] & kIin2Faults) != 0)
-        fault = lang::Fill(translate("Conformance", "IIN2 %1: 请求被拒绝"), Hex(answer.Fragments.front()[3]));
+        fault = lang::Fill(translate("Conformance", "IIN2 %1: 请求被拒绝"), HexOctet(answer.Fragments.front()[3]));
     return answer.Fragments.front();
 }
 
 CheckResult DelayMeasurement(CConformSession& s)
 {
-    const Span span(s);
+    const CheckSpan span(s);
     std::string fault;
     const std::vector<std::uint8_t> response = Answered(s, {kDelayMeasure}, fault);
     if (!fault.empty())
@@ -67,7 +48,7 @@ CheckResult DelayMeasurement(CConformSession& s)
 // milliseconds some masters use.
 CheckResult TimeWrite(CConformSession& s)
 {
-    const Span span(s);
+    const CheckSpan span(s);
     const std::uint64_t qwMs = s.Abilities().bUtcTime ? UtcMs() : MillisecondsOfMonth(Clock().LocalNow());
     std::vector<std::uint8_t> body{kWrite, 50, 1, 0x07, 0x01};
     for (int i = 0; i < 6; ++i)
@@ -78,13 +59,13 @@ CheckResult TimeWrite(CConformSession& s)
         return span.Result(Verdict::FAIL, fault);
     if ((response[2] & kIin1NeedTime) != 0)
         return span.Result(Verdict::FAIL, lang::Fill(translate("Conformance", "对时之后 IIN1.4 仍然置位: IIN1 %1"),
-                                                     Hex(response[2])));
+                                                     HexOctet(response[2])));
     return span.Result(Verdict::PASS);
 }
 
 CheckResult Freeze(CConformSession& s, std::uint8_t byFunction)
 {
-    const Span span(s);
+    const CheckSpan span(s);
     std::string fault;
     Answered(s, {byFunction, 20, 0, 0x06}, fault);
     return span.Result(fault.empty() ? Verdict::PASS : Verdict::FAIL, fault);
