@@ -2,13 +2,17 @@
 // 1 and 2 keeps: segments in sequence both ways, a request in two segments taken whole, a
 // segment out of sequence dropped; class 0 read, a repeated request answered with the same
 // response, and the IIN2 bits for what the RTU cannot do.
+#include <algorithm>
 #include <optional>
+#include <regex>
+#include <set>
 #include <string>
 
 #include "conform/Check.h"
 #include "conform/CheckKit.h"
 #include "conform/Session.h"
 #include "core/Translate.h"
+#include "decode/Application.h"
 #include "decode/Link.h"
 #include "proto/AppControl.h"
 
@@ -178,6 +182,71 @@ CheckResult BadRange(CConformSession& s)
                    kIin2Parameter, "IIN2.2");
 }
 
+// A read of the events of classes 1, 2 and 3.
+std::vector<std::uint8_t> ReadEvents(std::uint8_t bySeq)
+{
+    return AppRequest(bySeq, {kRead, 60, 2, 0x06, 60, 3, 0x06, 60, 4, 0x06});
+}
+
+// "[122] value 1  time CTO+2003 ms = 01:50:22.162  flags 81 ONLINE" and "[122] value 1  time
+// 01:50:22.162 (raw 1043422162)  flags 81 ONLINE" name one event: its point, its value, the
+// time it happened and its flags, whatever variation carried it.
+std::string EventIdentity(const std::string& text)
+{
+    static const std::regex time(R"(time .*?(\d\d:\d\d:\d\d\.\d\d\d)( \(raw \d+\))?)");
+    return std::regex_replace(text, time, "time $1");
+}
+
+// The events of a response, each as the decoder words it: its group, point, value and
+// time. An event sent again may come in another variation (2.2 then 2.3 after a common time
+// of occurrence), so the variation does not name it.
+std::set<std::string> Events(const CConformSession::Answer& answer)
+{
+    std::set<std::string> events;
+    for (const std::vector<std::uint8_t>& fragment : answer.Fragments) {
+        std::string group;
+        for (const qdec::Item& item : qdec::DecodeApplication(fragment, qdec::TimeConvention::Utc).Items) {
+            if (item.nDepth == 2) {
+                group = item.Text.substr(0, item.Text.find('.'));
+            } else if (item.nDepth == 3 && !group.empty() && group != "60" && group != "51") {
+                events.insert(group + " " + EventIdentity(item.Text));
+            }
+        }
+    }
+    return events;
+}
+
+// Events whose confirm is lost are sent again; once confirmed, never again.
+CheckResult EventsUntilConfirmed(CConformSession& s)
+{
+    const CheckSpan span(s);
+    const std::uint8_t bySeq = s.NextSeq();
+    const CConformSession::Answer unconfirmed = s.Ask(ReadEvents(bySeq), false);
+    if (auto broken = TransportBroken(span, unconfirmed))
+        return *broken;
+    if (const std::string fault = ResponseFault(unconfirmed, bySeq, s.Abilities().nAnswerMs); !fault.empty())
+        return span.Judge(fault);
+    const std::set<std::string> first = Events(unconfirmed);
+    if (first.empty())
+        return span.Result(Verdict::INCOMPLETE, translate("Conformance", "RTU 没有待送的事件: 在现场使一个输入变化后再测"));
+    if ((unconfirmed.Fragments.front()[0] & ac::CON) == 0)
+        return span.Judge(translate("Conformance", "带事件的响应没有要求确认 (CON)"));
+    const CConformSession::Answer again = s.Ask(ReadEvents(s.NextSeq()));  // confirmed this time
+    if (auto broken = TransportBroken(span, again))
+        return *broken;
+    const std::set<std::string> resent = Events(again);
+    for (const std::string& event : first)
+        if (!resent.count(event))
+            return span.Judge(lang::Fill(translate("Conformance", "未确认的事件没有再次发送: %1"), event));
+    const CConformSession::Answer after = s.Ask(ReadEvents(s.NextSeq()));
+    if (auto broken = TransportBroken(span, after))
+        return *broken;
+    for (const std::string& event : Events(after))
+        if (resent.count(event))
+            return span.Judge(lang::Fill(translate("Conformance", "已确认的事件又被发送: %1"), event));
+    return span.Result(Verdict::PASS);
+}
+
 bool Always(const RtuAbilities&) { return true; }
 
 }  // namespace
@@ -203,6 +272,9 @@ void AddAppChecks(std::vector<ConformCheck>& checks)
          QT_TRANSLATE_NOOP("Conformance", "读未知对象以置 IIN2.1 的响应回答"), Always, UnknownObject},
         {"app.bad-range", QT_TRANSLATE_NOOP("Conformance", "超出范围的点号"),
          QT_TRANSLATE_NOOP("Conformance", "读不存在的点 (范围全在点数之外) 以置 IIN2.2 的响应回答"), Always, BadRange},
+        {"app.events-confirmed", QT_TRANSLATE_NOOP("Conformance", "事件的确认"),
+         QT_TRANSLATE_NOOP("Conformance", "带事件的响应要求确认 (CON); 确认丢失时事件再次发送, 确认之后不再发送"), Always,
+         EventsUntilConfirmed},
     };
     checks.insert(checks.end(), std::begin(app), std::end(app));
 }

@@ -110,7 +110,7 @@ bool CConformSession::ResetLink()
     return false;
 }
 
-CConformSession::Answer CConformSession::Ask(const std::vector<std::uint8_t>& request)
+CConformSession::Answer CConformSession::Ask(const std::vector<std::uint8_t>& request, bool bConfirm)
 {
     // Segments of at most 249 octets of the fragment, each behind its transport header.
     constexpr std::size_t kPerSegment = dl::kMaxUserData - 1;
@@ -124,10 +124,11 @@ CConformSession::Answer CConformSession::Ask(const std::vector<std::uint8_t>& re
                                                     (m_nTransportSeq++ & 0x3F)));
         segment.insert(segment.end(), request.data() + at, request.data() + at + n);
     }
-    return AskInSegments(segments);
+    return AskInSegments(segments, bConfirm);
 }
 
-CConformSession::Answer CConformSession::AskInSegments(const std::vector<std::vector<std::uint8_t>>& segments)
+CConformSession::Answer CConformSession::AskInSegments(const std::vector<std::vector<std::uint8_t>>& segments,
+                                                      bool bConfirm)
 {
     Answer answer;
     for (const std::vector<std::uint8_t>& segment : segments)
@@ -157,6 +158,8 @@ CConformSession::Answer CConformSession::AskInSegments(const std::vector<std::ve
                 continue;
             const std::uint8_t byControl = result.Fragment[0];
             answer.Fragments.push_back(std::move(result.Fragment));
+            if ((byControl & ac::CON) != 0 && !bConfirm)
+                return answer;  // the RTU waits for a confirm that will not come
             if ((byControl & ac::CON) != 0) {  // the RTU waits for our confirm
                 const std::uint8_t confirm[] = {static_cast<std::uint8_t>(0xC0 | (m_nTransportSeq++ & 0x3F)),
                                                 static_cast<std::uint8_t>(ac::FIR | ac::FIN | (byControl & ac::SEQ)),

@@ -44,9 +44,11 @@ public:
         std::vector<qdec::LineRecord> Frames;               // the RTU's frames
         std::vector<std::string> TransportFaults;           // what its segments broke
     };
-    Answer Ask(const std::vector<std::uint8_t>& request);
+    // With bConfirm false no confirm goes out, as if it was lost: the exchange ends with the
+    // first fragment that asks for one.
+    Answer Ask(const std::vector<std::uint8_t>& request, bool bConfirm = true);
     // The same, with the request's segments as given (transport header first in each).
-    Answer AskInSegments(const std::vector<std::vector<std::uint8_t>>& segments);
+    Answer AskInSegments(const std::vector<std::vector<std::uint8_t>>& segments, bool bConfirm = true);
     // Lets time pass on the line (a select runs out), whatever comes meanwhile.
     void Pause(int nMs);
     // The next application sequence number for a request, 0 to 15.

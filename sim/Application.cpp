@@ -233,7 +233,8 @@ void COutstation::OnConfirm(std::uint8_t bySeq)
     }
     m_nAwaitConfirm = -1;
     const std::size_t nBefore = m_Db.EventCount();
-    m_Db.Confirm(bySeq);
+    if (!m_Options.bKeepEvents)
+        m_Db.Confirm(bySeq);
     if (m_Log)
         m_Log("confirm seq " + std::to_string(bySeq) + ": " + std::to_string(nBefore - m_Db.EventCount()) +
               " events released");

@@ -46,7 +46,7 @@ const FlagOption kFlagOptions[] = {
     {"--operate-fail", &SimOptions::bOperateFail},   {"--select-fail", &SimOptions::bSelectFail},
     {"--confirmed-data", &SimOptions::bConfirmedData}, {"--unsolicited", &SimOptions::bUnsolicited},
     {"--no-time-sync", &SimOptions::bNoTimeSync},    {"--silent-until-reset", &SimOptions::bSilentUntilReset},
-    {"--any-address", &SimOptions::bAnyAddress},
+    {"--any-address", &SimOptions::bAnyAddress},     {"--keep-events", &SimOptions::bKeepEvents},
 };
 
 }  // namespace
@@ -192,6 +192,7 @@ const char* SimUsage()
            "  --silent-until-reset  while the link is not reset (after a restart), confirmed\n"
            "                       user data is ignored instead of refused with a NACK\n"
            "  --any-address        takes and answers frames to any destination address\n"
+           "  --keep-events        a confirm releases no event: they are all sent again\n"
            "  --bad-segment-every N  in every N-th response of several segments, one\n"
            "                       transport sequence number is skipped\n"
            "  --drop-octets P      lose each octet sent with probability P percent\n";

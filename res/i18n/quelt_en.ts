@@ -1365,6 +1365,30 @@
         <source>冻结并清零 (功能码 9) 全部计数器被接受</source>
         <translation>A freeze and clear (function 9) of all counters is taken</translation>
     </message>
+    <message>
+        <source>RTU 没有待送的事件: 在现场使一个输入变化后再测</source>
+        <translation>the RTU has no events to send: make an input change in the field and run again</translation>
+    </message>
+    <message>
+        <source>带事件的响应没有要求确认 (CON)</source>
+        <translation>a response with events did not ask for a confirm (CON)</translation>
+    </message>
+    <message>
+        <source>未确认的事件没有再次发送: %1</source>
+        <translation>an event not confirmed was not sent again: %1</translation>
+    </message>
+    <message>
+        <source>已确认的事件又被发送: %1</source>
+        <translation>a confirmed event was sent again: %1</translation>
+    </message>
+    <message>
+        <source>事件的确认</source>
+        <translation>Confirming events</translation>
+    </message>
+    <message>
+        <source>带事件的响应要求确认 (CON); 确认丢失时事件再次发送, 确认之后不再发送</source>
+        <translation>A response with events asks for a confirm (CON); when the confirm is lost the events are sent again, once confirmed never again</translation>
+    </message>
 </context>
 <context>
     <name>DetailWording</name>

@@ -13,6 +13,7 @@
 #include "conform/Session.h"
 #include "core/Clock.h"
 #include "decode/Link.h"
+#include "sim/Outstation.h"
 #include "sim/OutstationLine.h"
 #include "support/Tshark.h"
 
@@ -30,6 +31,9 @@ protected:
         abilities.nRtu = options.nAddress;
         abilities.nMaster = options.nMaster;
         COutstationLine line(options);
+        // Two inputs changed before the run: events wait for the master.
+        line.Rtu().Database().SetBinary(3, 1, line.Rtu().RtuTime());
+        line.Rtu().Database().SetAnalog(7, 1234, line.Rtu().RtuTime());
         CConformSession session(line, abilities, [this](int nMs) { m_Clock.Advance(nMs); });
         std::map<std::string, Verdict> verdicts;
         for (const ConformCheck& check : ConformChecks()) {
@@ -67,6 +71,7 @@ const std::map<std::string, Verdict> kAllPass = {
     {"app.unknown-function", Verdict::PASS},
     {"app.unknown-object", Verdict::PASS},
     {"app.bad-range", Verdict::PASS},
+    {"app.events-confirmed", Verdict::PASS},
     {"app.delay-measure", Verdict::PASS},
     {"app.time-write", Verdict::PASS},
     {"app.freeze", Verdict::PASS},
@@ -135,6 +140,14 @@ TEST_F(ConformCheckTest, EachFaultFailsItsOwnCheckAndNoOther)
     EXPECT_EQ(Run({}, selfAddress), expected);
     EXPECT_EQ(m_Findings["link.self-address"], "没有回答 (等待了 3000 ms)");
 
+    // An RTU that keeps its events after their confirm sends them again.
+    SimOptions keepEvents;
+    keepEvents.bKeepEvents = true;
+    expected = kAllPass;
+    expected["app.events-confirmed"] = Verdict::FAIL;
+    EXPECT_EQ(Run(keepEvents), expected);
+    EXPECT_EQ(m_Findings["app.events-confirmed"].rfind("已确认的事件又被发送: ", 0), 0u) << m_Findings["app.events-confirmed"];
+
     // Responses of several segments with a sequence number skipped: the transport's check
     // fails; the application's checks that read over it cannot judge, and say why.
     SimOptions badSegments;
@@ -169,8 +182,8 @@ TEST_F(ConformCheckTest, ARunWritesItsReportAndARecordingTsharkReads)
                                            },
                                            {}});
     ASSERT_EQ(run.Results.size(), ConformChecks().size());
-    EXPECT_EQ(progress.front(), "1/28 link.reset");
-    EXPECT_EQ(progress.back(), "28/28 app.direct-operate-nr");
+    EXPECT_EQ(progress.front(), "1/29 link.reset");
+    EXPECT_EQ(progress.back(), "29/29 app.direct-operate-nr");
     EXPECT_FALSE(run.Passed());
 
     char dir[] = "/tmp/quelt-conform-XXXXXX";
