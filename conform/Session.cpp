@@ -56,13 +56,16 @@ bool CConformSession::Send(const std::vector<std::uint8_t>& octets)
            nWritten == static_cast<int>(octets.size());
 }
 
-void CConformSession::Take(std::vector<qdec::LineRecord>& out)
+int CConformSession::Take(std::vector<qdec::LineRecord>& out)
 {
     std::uint8_t buffer[512];
+    int nTaken = 0;
     for (int n; (n = m_Line.Read(buffer, sizeof buffer)) > 0;) {
         const std::int64_t tMonoUs = Clock().MonotonicUs();
         m_Framer.Add(buffer, n, Clock().WallUs(), tMonoUs, tMonoUs, out);
+        nTaken += n;
     }
+    return nTaken;
 }
 
 std::vector<qdec::LineRecord> CConformSession::Await(int nFrames)
@@ -72,14 +75,13 @@ std::vector<qdec::LineRecord> CConformSession::Await(int nFrames)
     // An RTU that never stops sending does not hold the run: ten answer times at most.
     const std::int64_t tEnd = Clock().MonotonicMs() + 10 * std::int64_t{m_Abilities.nAnswerMs};
     for (;;) {
-        const std::size_t nBefore = received.size();
-        Take(received);
+        const int nTaken = Take(received);
         int nWhole = 0;
         for (const qdec::LineRecord& record : received)
             nWhole += record.kind == qdec::RecordKind::Frame ? 1 : 0;
         if (nWhole >= nFrames)
             break;
-        if (received.size() != nBefore || m_Framer.Deadline() != 0)
+        if (nTaken > 0)
             tQuietUntil = Clock().MonotonicMs() + m_Abilities.nAnswerMs;  // the RTU is still talking
         if (Clock().MonotonicMs() >= std::min(tQuietUntil, tEnd)) {
             m_Framer.Flush(Clock().MonotonicUs(), received, true);

@@ -55,7 +55,8 @@ public:
     std::uint8_t NextSeq() { return static_cast<std::uint8_t>(m_nAppSeq++ & 0x0F); }
 
 private:
-    void Take(std::vector<qdec::LineRecord>& out);
+    // What waits on the line into records; the octets taken.
+    int Take(std::vector<qdec::LineRecord>& out);
 
     ILine& m_Line;
     RtuAbilities m_Abilities;
