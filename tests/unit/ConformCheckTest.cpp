@@ -243,4 +243,25 @@ TEST_F(ConformCheckTest, SelectBeforeOperateAndTheControlFaults)
     }
 }
 
+// The operator stops a run: the checks not run are 未完成, and the run has not passed.
+TEST_F(ConformCheckTest, AStoppedRunLeavesTheRestIncomplete)
+{
+    SimOptions options;
+    options.nChangeMs = 0;
+    COutstationLine line(options);
+    RtuAbilities abilities;
+    abilities.nRtu = options.nAddress;
+    abilities.nMaster = options.nMaster;
+    CConformSession session(line, abilities, [this](int nMs) { m_Clock.Advance(nMs); });
+    int nStarted = 0;
+    const ConformRun run = RunConformance(session, "RTU 54", {[&](int, int, const ConformCheck&) { ++nStarted; },
+                                                              [&] { return nStarted == 3; }});
+    EXPECT_TRUE(run.bStopped);
+    EXPECT_FALSE(run.Passed());
+    ASSERT_EQ(run.Results.size(), run.Checks.size());
+    EXPECT_EQ(run.Results[2].verdict, Verdict::PASS);  // link.fcb ran
+    for (std::size_t i = 3; i < run.Results.size(); ++i)
+        EXPECT_EQ(run.Results[i].verdict, Verdict::INCOMPLETE) << run.Checks[i]->pszId;
+}
+
 }  // namespace
