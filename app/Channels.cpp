@@ -11,13 +11,18 @@
 
 namespace {
 
-// Builds the pair for g_nComPort in port order; any other value creates none.
+bool g_bEngineSuspended = false;  // under g_csChannel
+
+// Builds the pair for g_nComPort in port order (the engine left out while it is
+// suspended); any other value creates none.
 void CreateChannelObjects()
 {
     const int nEnginePort = g_nComPort;
     if (nEnginePort != COM1 && nEnginePort != COM2)
         return;
     for (int nPort = COM1; nPort <= COM2; ++nPort) {
+        if (nPort == nEnginePort && g_bEngineSuspended)
+            continue;
         if (nPort == nEnginePort)
             g_Channels.pChannel[nPort] = std::make_unique<CQueltProtocol>(nPort);
         else
@@ -58,6 +63,32 @@ void RecreateChannels()
     CreateChannelObjects();
 }
 
+void SuspendEngine()
+{
+    const auto offTheLines = KeepPollThreadOffTheLines();
+    std::lock_guard lock(g_csChannel);
+    g_bEngineSuspended = true;
+    const int nEnginePort = g_nComPort;
+    if (nEnginePort == COM1 || nEnginePort == COM2)
+        g_Channels.pChannel[nEnginePort].reset();  // its port closes with it
+}
+
+void ResumeEngine()
+{
+    const auto offTheLines = KeepPollThreadOffTheLines();
+    std::lock_guard lock(g_csChannel);
+    g_bEngineSuspended = false;
+    const int nEnginePort = g_nComPort;
+    if ((nEnginePort == COM1 || nEnginePort == COM2) && !g_Channels.pChannel[nEnginePort])
+        g_Channels.pChannel[nEnginePort] = std::make_unique<CQueltProtocol>(nEnginePort);
+}
+
+bool IsEngineSuspended()
+{
+    std::lock_guard lock(g_csChannel);
+    return g_bEngineSuspended;
+}
+
 bool EnginePortClosed()
 {
     const int nEnginePort = g_nComPort;
@@ -93,4 +124,5 @@ void DestroyChannels()
     std::lock_guard lock(g_csChannel);
     g_Channels.pChannel[0].reset();
     g_Channels.pChannel[1].reset();
+    g_bEngineSuspended = false;
 }

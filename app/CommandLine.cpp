@@ -43,10 +43,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
         } else if (arg == "--tcp") {
             cl.bTcp = true;
         } else if (arg == "--com1" || arg == "--com2" || arg == "--record" || arg == "--alarm-log" || arg == "--config" ||
-                   arg == "--conformance") {
-            const bool bFile = arg != "--com1" && arg != "--com2";
+                   arg == "--conformance" || arg == "--control-points") {
+            const char* pszWhat = arg == "--com1" || arg == "--com2" ? " needs a DEVICE"
+                                  : arg == "--control-points"        ? " needs a LIST"
+                                  : arg == "--conformance"           ? " needs a DIR"
+                                                                     : " needs a FILE";
             if (i + 1 >= args.size() || args[i + 1].empty())
-                cl.Error = "option " + arg + (bFile ? " needs a FILE" : " needs a DEVICE");
+                cl.Error = "option " + arg + pszWhat;
             else if (arg == "--record")
                 cl.RecordPath = args[++i];
             else if (arg == "--alarm-log")
@@ -55,6 +58,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
                 cl.ConfigPath = args[++i];
             else if (arg == "--conformance")
                 cl.ConformanceDir = args[++i];
+            else if (arg == "--control-points")
+                cl.ControlPoints = args[++i];
             else
                 cl.Devices[arg == "--com1" ? 0 : 1] = args[++i];
         } else if (arg == "--time") {
@@ -90,6 +95,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
         cl.Error = "--com2 " + cl.Devices[1] + ": " + why;
     else if ((cl.nRecordMaxMb > 0 || cl.nRecordFiles > 0) && cl.RecordPath.empty())
         cl.Error = "--record-max-mb and --record-files need --record FILE";
+    else if (!cl.ControlPoints.empty() && cl.ConformanceDir.empty())
+        cl.Error = "--control-points belongs to --conformance DIR";
     else if (cl.nRecordFiles > 0 && cl.nRecordMaxMb == 0)
         cl.Error = "--record-files needs --record-max-mb (the size of each file)";
     return cl;
@@ -114,7 +121,8 @@ const char* CommandLineUsage()
            "             [--alarm-log FILE] [--lang zh|en] [--verbose]\n"
            "       quelt --demo [--tcp] [--config FILE] [--time month|utc] [--record FILE ...]\n"
            "                    [--lang zh|en] [--verbose]\n"
-           "       quelt [--demo] [--config FILE] [--com2 DEVICE] --conformance DIR [--lang zh|en]\n"
+           "       quelt [--demo] [--config FILE] [--com2 DEVICE] --conformance DIR\n"
+           "             [--control-points LIST] [--lang zh|en]\n"
            "DNP3 master station and protocol analyser for one RTU on a serial line or TCP.\n"
            "\n"
            "  --config FILE       start from the station profile in FILE (\"参数设置\" → \"保存配置…\"\n"
@@ -123,6 +131,8 @@ const char* CommandLineUsage()
            "                      with the line and addresses of --config or the defaults; the\n"
            "                      report and the frames go to DIR; exit 0 when every applicable\n"
            "                      check passes, 1 otherwise\n"
+           "  --control-points LIST  with --conformance: the points whose controls the check may\n"
+           "                      operate, e.g. 0-3,7 (default none: no control is checked)\n"
            "  --com1 DEVICE       serial device behind COM1 (default /dev/ttyS0)\n"
            "  --com2 DEVICE       serial device behind COM2 (default /dev/ttyS1), or an RTU on\n"
            "                      the network: tcp://HOST[:PORT] (port 20000 unless given; an\n"

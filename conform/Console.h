@@ -9,7 +9,4 @@
 
 // 0: every applicable check passed; 1: a check failed or could not be finished, the line
 // did not open, or the evidence could not be written (said on err).
-int RunConformanceConsole(const std::string& folder, std::FILE* out, std::FILE* err);
-
-// The RTU as the configuration words describe it, for a run over the engine's port.
-RtuAbilities ConfiguredAbilities();
+int RunConformanceConsole(const std::string& folder, const RtuAbilities& abilities, std::FILE* out, std::FILE* err);

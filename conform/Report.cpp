@@ -95,13 +95,10 @@ std::string ConformReportHtml(const ConformRun& run)
         << "<tr><th>" << translate("Conformance", "子集级别") << "</th><td>" << run.Abilities.nSubsetLevel
         << "</td></tr>\n</table>\n";
 
-    int nCounts[4] = {};
-    for (const CheckResult& result : run.Results)
-        ++nCounts[static_cast<int>(result.verdict)];
     out << "<h2>" << translate("Conformance", "汇总") << "</h2>\n<p>";
     for (const Verdict verdict : {Verdict::PASS, Verdict::FAIL, Verdict::NOT_APPLICABLE, Verdict::INCOMPLETE})
         out << "<span class=\"" << VerdictClass(verdict) << "\">" << VerdictText(verdict) << " "
-            << nCounts[static_cast<int>(verdict)] << "</span>&emsp;";
+            << run.Count(verdict) << "</span>&emsp;";
     if (run.bStopped)
         out << translate("Conformance", "(测试被中止)");
     out << "</p>\n<table>\n<tr><th>#</th><th>" << translate("Conformance", "检查") << "</th><th>"

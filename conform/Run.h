@@ -21,13 +21,20 @@ struct ConformRun {
 
     // Every applicable check passed, and none is incomplete.
     bool Passed() const;
+    int Count(Verdict verdict) const;
 };
+
+// "通过 28, 不通过 0, 不适用 1, 未完成 0".
+std::string ConformSummary(const ConformRun& run);
 
 struct RunHooks {
     // Before each check: its number from 1, how many there are, the check.
     std::function<void(int nCheck, int nChecks, const ConformCheck& check)> Progress;
-    // Asked between checks: true stops the run.
+    // Asked between checks and while the line is awaited: true stops the run, and the
+    // check under way is incomplete.
     std::function<bool()> StopAsked;
+    // A check that needs the operator in the field: what to do, and how long it waits.
+    std::function<void(const std::string& text, int nLimitS)> Instruct;
 };
 
 ConformRun RunConformance(CConformSession& session, const std::string& rtuIdentity, const RunHooks& hooks = {});

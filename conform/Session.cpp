@@ -2,6 +2,7 @@
 
 #include "channel/Line.h"
 #include "core/Clock.h"
+#include "core/EngineEvents.h"
 #include "core/Translate.h"
 #include "decode/Link.h"
 #include "decode/Transport.h"
@@ -49,6 +50,7 @@ bool CConformSession::Send(const std::vector<std::uint8_t>& octets)
     record.Octets = octets;
     record.PortName = "RTU";
     m_Records.push_back(std::move(record));
+    ReportEvent(ev::FrameSent{{octets.data(), octets.size()}});  // the traffic windows show the run too
     int nWritten = 0;
     // A write may take as long as the octets need at the slowest speed: 11 bits at 300 bit/s.
     const int nTimeoutMs = 1000 + static_cast<int>(octets.size()) * 37;
@@ -83,7 +85,7 @@ std::vector<qdec::LineRecord> CConformSession::Await(int nFrames)
             break;
         if (nTaken > 0)
             tQuietUntil = Clock().MonotonicMs() + m_Abilities.nAnswerMs;  // the RTU is still talking
-        if (Clock().MonotonicMs() >= std::min(tQuietUntil, tEnd)) {
+        if (Clock().MonotonicMs() >= std::min(tQuietUntil, tEnd) || Stopped()) {
             m_Framer.Flush(Clock().MonotonicUs(), received, true);
             break;
         }
@@ -92,13 +94,15 @@ std::vector<qdec::LineRecord> CConformSession::Await(int nFrames)
     for (qdec::LineRecord& record : received) {
         record.PortName = "RTU";
         m_Records.push_back(record);
+        ReportEvent(ev::OctetsReceived{{record.Octets.data(), record.Octets.size()}});
+        ReportEvent(ev::ReceivedFrameEnded{});
     }
     return received;
 }
 
 void CConformSession::Pause(int nMs)
 {
-    for (const std::int64_t tEnd = Clock().MonotonicMs() + nMs; Clock().MonotonicMs() < tEnd;)
+    for (const std::int64_t tEnd = Clock().MonotonicMs() + nMs; Clock().MonotonicMs() < tEnd && !Stopped();)
         m_Wait(static_cast<int>(std::min<std::int64_t>(kStepMs * 10, tEnd - Clock().MonotonicMs())));
 }
 

@@ -22,6 +22,20 @@ public:
     CConformSession(ILine& line, const RtuAbilities& abilities, Wait wait);
 
     const RtuAbilities& Abilities() const { return m_Abilities; }
+
+    // Once this says stop, every wait on the line ends at once: the check under way cannot
+    // be judged and the run ends after it.
+    void StopWhen(std::function<bool()> stopAsked) { m_StopAsked = std::move(stopAsked); }
+    bool Stopped() const { return m_StopAsked && m_StopAsked(); }
+    // Who hears a check that needs the operator in the field (an input to change) and how
+    // long it waits; the check goes on by itself meanwhile.
+    using Instruct = std::function<void(const std::string& text, int nLimitS)>;
+    void InstructWith(Instruct instruct) { m_Instruct = std::move(instruct); }
+    void TellOperator(const std::string& text, int nLimitS) const
+    {
+        if (m_Instruct)
+            m_Instruct(text, nLimitS);
+    }
     const std::vector<qdec::LineRecord>& Records() const { return m_Records; }
 
     // A link frame from the master: DIR set, the master as source, to the RTU unless told.
@@ -61,6 +75,8 @@ private:
     ILine& m_Line;
     RtuAbilities m_Abilities;
     Wait m_Wait;
+    std::function<bool()> m_StopAsked;
+    Instruct m_Instruct;
     CTapFramer m_Framer;
     std::vector<qdec::LineRecord> m_Records;
     int m_nAppSeq = 0;

@@ -13,6 +13,7 @@ enum MainMenuId {
     ID_OPEN_PROFILE = 32844,     // "打开配置…"
     ID_RECENT_PROFILES = 32845,  // "最近的配置", a submenu of the last profiles saved or opened
     ID_RECENT_PROFILE_FIRST = 32850,  // its entries, newest first, up to kRecentProfiles
+    ID_CONFORMANCE = 32846,  // "发送命令" → "一致性测试…", the last item
     ID_WND_RECV = 32777,
     ID_WND_SEND = 32778,
     ID_WND_RESULT = 32779,

@@ -10,6 +10,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "app/Channels.h"
+#include "conform/Abilities.h"
 #include "app/Recording.h"
 #include "app/RunState.h"
 #include "channel/LineSettings.h"
@@ -95,6 +97,7 @@ void CQueltDlg::BuildMenu()
     SetUpCommandMenus();
     SetUpHelpCommands();
     SetUpProfileCommands();
+    SetUpConformanceCommand();
 }
 
 QAction* CQueltDlg::AddCommand(QMenu* pMenu, const QString& text, int nId)
@@ -154,6 +157,7 @@ void CQueltDlg::RefreshStatusLine()
     facts.line = CurrentLineSettings();
     facts.nAskMode = g_nAskMode;
     facts.engine = g_EngineStatus.Read();
+    facts.bConformance = IsEngineSuspended();
     PauseFlags(facts.pauseFlags);
     if (IsRecording())
         facts.recording = QFileInfo(QFile::decodeName(RecordingPath().c_str())).fileName().toStdString();

@@ -16,6 +16,7 @@
 #include "ui/PauseState.h"
 
 struct MenuCommand;
+struct RtuAbilities;
 class CStatusLine;
 class CUserGuide;
 class CTrafficWindow;
@@ -63,6 +64,8 @@ public:
     void OnShowCapture();
     void OnRecord();
     void OnExportAlarms();
+    // Checks the RTU against IEEE 1815 with the engine taken off its port meanwhile.
+    void OnConformance();
     void OnUserGuide();
     void OnShortcuts();
     CUserGuide* UserGuide() const { return m_pGuide.get(); }
@@ -82,6 +85,8 @@ private:
     void SetUpCommandMenus();
     // The items of "帮助" and F1 (HelpCommands.cpp).
     void SetUpHelpCommands();
+    // "一致性测试…" (ConformanceCommands.cpp).
+    void SetUpConformanceCommand();
     // The station profile items of "参数设置" (ProfileCommands.cpp).
     void SetUpProfileCommands();
     // The newest profile first in "最近的配置", kept between runs.
@@ -113,4 +118,5 @@ private:
     std::map<int, std::function<void()>> m_Commands;
     std::map<int, int> m_TimerIds;  // Qt's timer id -> our timer id
     std::unique_ptr<CUserGuide> m_pGuide;  // made when first asked for
+    std::unique_ptr<RtuAbilities> m_pLastConformance;  // the last run's choices, offered again
 };

@@ -70,6 +70,10 @@ StatusText ComposeStatusText(const StatusFacts& facts)
     StatusText status;
     std::string& text = status.text;
     text = PortName(facts.nPort) + " " + facts.device + " ";
+    if (facts.bConformance) {
+        text += translate("StatusLine", "一致性测试中, 常规召唤暂停");
+        return status;
+    }
     if (!facts.engine.bEngine) {
         text += translate("StatusLine", "无规约通道");
         status.bAlarm = true;

@@ -16,6 +16,7 @@ struct StatusFacts {
     EngineStatus engine;  // its counts already taken from the operator's zero
     int pauseFlags[kPauseWindows] = {};
     std::string recording;  // the file being recorded to; empty when none
+    bool bConformance = false;  // a conformance run has the engine's port
     bool operator==(const StatusFacts&) const = default;
 };
 

@@ -14,6 +14,8 @@
 #include "app/RunState.h"
 #include "channel/PortMap.h"
 #include "conform/Console.h"
+#include "conform/PointList.h"
+#include "conform/PortRun.h"
 #include "core/AlarmLog.h"
 #include "core/Config.h"
 #include "core/Notify.h"
@@ -62,7 +64,13 @@ int RunConformanceWithoutWindow(const CommandLine& cl, char* pszProgram)
             return 1;
         ApplyProfileAtStart(profile);
     }
-    return RunConformanceConsole(cl.ConformanceDir, stdout, stderr);
+    RtuAbilities abilities = ConfiguredAbilities(COM2);
+    std::string error;
+    if (!ParsePointList(cl.ControlPoints, 65535, abilities.ControlPoints, error)) {
+        std::fprintf(stderr, "quelt: --control-points: %s\n", error.c_str());
+        return 2;
+    }
+    return RunConformanceConsole(cl.ConformanceDir, abilities, stdout, stderr);
 }
 
 }  // namespace

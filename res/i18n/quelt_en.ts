@@ -344,6 +344,132 @@
     </message>
 </context>
 <context>
+    <name>CConformanceDlg</name>
+    <message>
+        <source>支持主动响应 (可启用和禁止)</source>
+        <translation>Unsolicited responses (can be enabled and disabled)</translation>
+    </message>
+    <message>
+        <source>支持对时</source>
+        <translation>Time synchronisation</translation>
+    </message>
+    <message>
+        <source>时钟为 UTC (否则为每月1日0时起的毫秒)</source>
+        <translation>Clock in UTC (else ms since 00:00 on the 1st of the month)</translation>
+    </message>
+    <message>
+        <source>支持电度冻结</source>
+        <translation>Counter freeze</translation>
+    </message>
+    <message>
+        <source>回答自身地址 0xFFFC</source>
+        <translation>Answers the self-address 0xFFFC</translation>
+    </message>
+    <message>
+        <source>一致性测试</source>
+        <translation>Conformance check</translation>
+    </message>
+    <message>
+        <source>被测 RTU</source>
+        <translation>RTU under test</translation>
+    </message>
+    <message>
+        <source>子集级别 1</source>
+        <translation>Subset level 1</translation>
+    </message>
+    <message>
+        <source>子集级别 2</source>
+        <translation>Subset level 2</translation>
+    </message>
+    <message>
+        <source>子集级别</source>
+        <translation>Subset level</translation>
+    </message>
+    <message>
+        <source>遥信点数</source>
+        <translation>Binary inputs</translation>
+    </message>
+    <message>
+        <source>遥测点数</source>
+        <translation>Analog inputs</translation>
+    </message>
+    <message>
+        <source>电度点数</source>
+        <translation>Counters</translation>
+    </message>
+    <message>
+        <source>例如 0-3, 7; 空: 不做遥控</source>
+        <translation>e.g. 0-3, 7; empty: no controls</translation>
+    </message>
+    <message>
+        <source>测试中可以操作的遥控点号; 只操作第一个</source>
+        <translation>Control points the check may operate; only the first is operated</translation>
+    </message>
+    <message>
+        <source>可遥控的点</source>
+        <translation>Control points</translation>
+    </message>
+    <message>
+        <source> 秒</source>
+        <translation> s</translation>
+    </message>
+    <message>
+        <source>选择超时</source>
+        <translation>Select time-out</translation>
+    </message>
+    <message>
+        <source>浏览...</source>
+        <translation>Browse...</translation>
+    </message>
+    <message>
+        <source>报告文件夹</source>
+        <translation>Report folder</translation>
+    </message>
+    <message>
+        <source>开始测试</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>请指定报告文件夹</source>
+        <translation>Please name a report folder</translation>
+    </message>
+</context>
+<context>
+    <name>CConformanceProgress</name>
+    <message>
+        <source>正在打开端口...</source>
+        <translation>Opening the port...</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>一致性测试</source>
+        <translation>Conformance check</translation>
+    </message>
+    <message>
+        <source>检查 %1 / %2: %3</source>
+        <translation>Check %1 of %2: %3</translation>
+    </message>
+    <message>
+        <source>请在现场: %1 (最多等待 %2 秒)</source>
+        <translation>In the field: %1 (waiting up to %2 s)</translation>
+    </message>
+    <message>
+        <source>已用 %1:%2</source>
+        <translation>Elapsed %1:%2</translation>
+    </message>
+    <message>
+        <source>正在停止...</source>
+        <translation>Stopping...</translation>
+    </message>
+</context>
+<context>
     <name>CDispCommand</name>
     <message>
         <source>删除命令</source>
@@ -546,6 +672,54 @@
     <message>
         <source>已打开配置 %1</source>
         <translation>Profile opened: %1</translation>
+    </message>
+    <message>
+        <source>一致性测试开始, 常规召唤暂停</source>
+        <translation>Conformance check started, normal polling paused</translation>
+    </message>
+    <message>
+        <source>一致性测试结束: %1; 报告未能写出: %2</source>
+        <translation>Conformance check ended: %1; the report could not be written: %2</translation>
+    </message>
+    <message>
+        <source>报告未能写出
+%1</source>
+        <translation>The report could not be written
+%1</translation>
+    </message>
+    <message>
+        <source>一致性测试被停止</source>
+        <translation>Conformance check stopped</translation>
+    </message>
+    <message>
+        <source>一致性测试结束</source>
+        <translation>Conformance check ended</translation>
+    </message>
+    <message>
+        <source>%1: %2; 报告 %3</source>
+        <translation>%1: %2; report %3</translation>
+    </message>
+    <message>
+        <source>%1
+%2
+
+报告: %3</source>
+        <translation>%1
+%2
+
+Report: %3</translation>
+    </message>
+    <message>
+        <source>所有适用的检查都通过了</source>
+        <translation>Every applicable check passed</translation>
+    </message>
+    <message>
+        <source>有检查没有通过或没有完成</source>
+        <translation>Some checks failed or did not finish</translation>
+    </message>
+    <message>
+        <source>打开报告</source>
+        <translation>Open report</translation>
     </message>
 </context>
 <context>
@@ -1230,10 +1404,6 @@
         <translation>cannot open %1; the conformance check did not run</translation>
     </message>
     <message>
-        <source>RTU %1, 主站 %2, COM2 %3 %4,%5,%6,%7</source>
-        <translation>RTU %1, master %2, COM2 %3 %4,%5,%6,%7</translation>
-    </message>
-    <message>
         <source>检查 %1 / %2: %3 (%4), 已用 %5 秒</source>
         <translation>check %1 / %2: %3 (%4), %5 s so far</translation>
     </message>
@@ -1388,6 +1558,30 @@
     <message>
         <source>带事件的响应要求确认 (CON); 确认丢失时事件再次发送, 确认之后不再发送</source>
         <translation>A response with events asks for a confirm (CON); when the confirm is lost the events are sent again, once confirmed never again</translation>
+    </message>
+    <message>
+        <source>&gt;&gt;&gt; %1 (最多等待 %2 秒)</source>
+        <translation>&gt;&gt;&gt; %1 (waiting up to %2 s)</translation>
+    </message>
+    <message>
+        <source>点号表 &quot;%1&quot; 有误: 第 %2 个字符处应为 0 到 %3 的点号</source>
+        <translation>Point list &quot;%1&quot; is wrong: a point from 0 to %3 expected at character %2</translation>
+    </message>
+    <message>
+        <source>点号表 &quot;%1&quot; 有误: 第 %2 个字符处的范围不对</source>
+        <translation>Point list &quot;%1&quot; is wrong: the range at character %2 is not right</translation>
+    </message>
+    <message>
+        <source>点号表 &quot;%1&quot; 多于 %2 个点</source>
+        <translation>Point list &quot;%1&quot; has more than %2 points</translation>
+    </message>
+    <message>
+        <source>RTU %1, 主站 %2, %3 %4 %5,%6,%7,%8</source>
+        <translation>RTU %1, master %2, %3 %4 %5,%6,%7,%8</translation>
+    </message>
+    <message>
+        <source>测试被停止</source>
+        <translation>the run was stopped</translation>
     </message>
 </context>
 <context>
@@ -1802,6 +1996,10 @@
     <message>
         <source>最近的配置</source>
         <translation>Recent profiles</translation>
+    </message>
+    <message>
+        <source>一致性测试…</source>
+        <translation>Conformance check…</translation>
     </message>
 </context>
 <context>
@@ -2455,6 +2653,10 @@
     <message>
         <source>记录文件: %1</source>
         <translation>Recording file: %1</translation>
+    </message>
+    <message>
+        <source>一致性测试中, 常规召唤暂停</source>
+        <translation>Conformance check running, normal polling paused</translation>
     </message>
 </context>
 <context>

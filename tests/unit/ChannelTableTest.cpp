@@ -68,6 +68,31 @@ TEST_F(ChannelTableTest, CreatingTwiceReplacesTheChannelsAndKeepsThePortsOpen)
     EXPECT_TRUE(m_MessageBoxes.empty());
 }
 
+// A conformance run takes the engine's port: the engine leaves it (closed, so the run can
+// open it), stays out when the channels are re-created meanwhile, and comes back after.
+TEST_F(ChannelTableTest, ASuspendedEngineLeavesItsPortAndComesBack)
+{
+    g_nComPort = COM2;
+    CreateChannels();
+    SuspendEngine();
+    EXPECT_TRUE(IsEngineSuspended());
+    EXPECT_EQ(PortOf(1), -1);
+    EXPECT_EQ(PortOf(0), COM1);  // the other port's channel goes on
+    {
+        CPort run(COM2);
+        EXPECT_TRUE(run.IsOpen());
+    }
+    RecreateChannels();  // the operator confirms the channel dialog meanwhile
+    EXPECT_EQ(PortOf(1), -1);
+    EXPECT_FALSE(EnginePortClosed());
+    ResumeEngine();
+    EXPECT_FALSE(IsEngineSuspended());
+    EXPECT_TRUE(IsEngine(1));
+    EXPECT_EQ(PortOf(0), COM1);
+    DestroyChannels();
+    EXPECT_TRUE(m_MessageBoxes.empty());
+}
+
 TEST_F(ChannelTableTest, RecreationSwapsTheEngineWhileThePollThreadRuns)
 {
     CreateChannels();

@@ -80,6 +80,11 @@ TEST(CommandLineTest, OptionsAndErrors)
     EXPECT_EQ(ParseCommandLine({"--alarm-log", "/tmp/alarms.log"}).AlarmLog, "/tmp/alarms.log");
     EXPECT_EQ(ParseCommandLine({"--alarm-log"}).Error, "option --alarm-log needs a FILE");
     EXPECT_EQ(ParseCommandLine({}).AlarmLog, "");
+    EXPECT_EQ(ParseCommandLine({"--conformance", "out", "--control-points", "0-3,7"}).ControlPoints, "0-3,7");
+    EXPECT_EQ(ParseCommandLine({"--conformance"}).Error, "option --conformance needs a DIR");
+    EXPECT_EQ(ParseCommandLine({"--conformance", "out", "--control-points"}).Error,
+              "option --control-points needs a LIST");
+    EXPECT_EQ(ParseCommandLine({"--control-points", "0"}).Error, "--control-points belongs to --conformance DIR");
     EXPECT_FALSE(ParseCommandLine({}).bUtcTime);
     EXPECT_FALSE(ParseCommandLine({"--time", "month"}).bUtcTime);
     EXPECT_TRUE(ParseCommandLine({"--demo", "--time", "utc"}).bUtcTime);

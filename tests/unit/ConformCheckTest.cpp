@@ -175,12 +175,11 @@ TEST_F(ConformCheckTest, ARunWritesItsReportAndARecordingTsharkReads)
     abilities.nMaster = options.nMaster;
     CConformSession session(line, abilities, [this](int nMs) { m_Clock.Advance(nMs); });
     std::vector<std::string> progress;
-    const ConformRun run = RunConformance(session, "RTU 54, master 3246, in-process",
-                                          {[&](int n, int m, const ConformCheck& check) {
-                                               progress.push_back(std::to_string(n) + "/" + std::to_string(m) + " " +
-                                                                  check.pszId);
-                                           },
-                                           {}});
+    RunHooks hooks;
+    hooks.Progress = [&](int n, int m, const ConformCheck& check) {
+        progress.push_back(std::to_string(n) + "/" + std::to_string(m) + " " + check.pszId);
+    };
+    const ConformRun run = RunConformance(session, "RTU 54, master 3246, in-process", hooks);
     ASSERT_EQ(run.Results.size(), ConformChecks().size());
     EXPECT_EQ(progress.front(), "1/29 link.reset");
     EXPECT_EQ(progress.back(), "29/29 app.direct-operate-nr");
@@ -243,8 +242,9 @@ TEST_F(ConformCheckTest, SelectBeforeOperateAndTheControlFaults)
     }
 }
 
-// The operator stops a run: the checks not run are 未完成, and the run has not passed.
-TEST_F(ConformCheckTest, AStoppedRunLeavesTheRestIncomplete)
+// The operator stops a run while a check awaits the RTU: the wait ends at once, that check
+// and the ones after it are 未完成, and the run has not passed.
+TEST_F(ConformCheckTest, AStoppedRunEndsTheCheckUnderWayAndLeavesTheRestIncomplete)
 {
     SimOptions options;
     options.nChangeMs = 0;
@@ -254,14 +254,24 @@ TEST_F(ConformCheckTest, AStoppedRunLeavesTheRestIncomplete)
     abilities.nMaster = options.nMaster;
     CConformSession session(line, abilities, [this](int nMs) { m_Clock.Advance(nMs); });
     int nStarted = 0;
-    const ConformRun run = RunConformance(session, "RTU 54", {[&](int, int, const ConformCheck&) { ++nStarted; },
-                                                              [&] { return nStarted == 3; }});
+    std::int64_t tStopAsked = -1;
+    RunHooks hooks;
+    hooks.Progress = [&](int, int, const ConformCheck&) { ++nStarted; };
+    hooks.StopAsked = [&] {
+        if (nStarted == 3 && tStopAsked < 0)
+            tStopAsked = m_Clock.MonotonicMs();
+        return nStarted == 3;
+    };
+    const ConformRun run = RunConformance(session, "RTU 54", hooks);
     EXPECT_TRUE(run.bStopped);
     EXPECT_FALSE(run.Passed());
     ASSERT_EQ(run.Results.size(), run.Checks.size());
-    EXPECT_EQ(run.Results[2].verdict, Verdict::PASS);  // link.fcb ran
+    EXPECT_EQ(run.Results[1].verdict, Verdict::PASS);  // link.status ran whole
+    EXPECT_EQ(run.Results[2].verdict, Verdict::INCOMPLETE);
+    EXPECT_EQ(run.Results[2].Finding, "测试被停止");
     for (std::size_t i = 3; i < run.Results.size(); ++i)
         EXPECT_EQ(run.Results[i].verdict, Verdict::INCOMPLETE) << run.Checks[i]->pszId;
+    EXPECT_LT(m_Clock.MonotonicMs() - tStopAsked, abilities.nAnswerMs);  // no answer time waited out
 }
 
 }  // namespace

@@ -54,6 +54,12 @@ TEST(StatusTextTest, WhatNeedsTheOperatorIsRed)
     const Case cases[] = {
         {"port closed", [](StatusFacts& f) { f.engine.bPortOpen = false; }, "COM2 /dev/ttyUSB0 端口未打开  |", true},
         {"no engine", [](StatusFacts& f) { f.engine.bEngine = false; }, "COM2 /dev/ttyUSB0 无规约通道", true},
+        {"conformance run",
+         [](StatusFacts& f) {
+             f.engine.bEngine = false;  // the engine is off the port meanwhile
+             f.bConformance = true;
+         },
+         "COM2 /dev/ttyUSB0 一致性测试中, 常规召唤暂停", false},
         {"tcp connected", [](StatusFacts& f) { f.device = "tcp://10.0.0.5:20000"; },
          "COM2 tcp://10.0.0.5:20000 已连接  |  自动问答", false},
         {"tcp not connected",
