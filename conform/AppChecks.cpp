@@ -4,11 +4,11 @@
 // response, and the IIN2 bits for what the RTU cannot do.
 #include <algorithm>
 #include <optional>
-#include <regex>
 #include <set>
 #include <string>
 
 #include "conform/Check.h"
+#include "conform/Answers.h"
 #include "conform/CheckKit.h"
 #include "conform/Session.h"
 #include "core/Translate.h"
@@ -20,51 +20,12 @@ using lang::translate;
 
 namespace {
 
-constexpr std::uint8_t kRead = 0x01;
-constexpr std::uint8_t kResponse = 0x81;
 constexpr std::uint8_t kUndefinedFunction = 0x70;  // no application function has this code
 constexpr int kUnknownGroup = 127;                 // no object group has this number
-constexpr std::uint8_t kIin2NoFunction = 0x01, kIin2ObjectUnknown = 0x02, kIin2Parameter = 0x04;
-
-// An application rule cannot be judged over segments that break the transport's: the
-// check is incomplete, and the transport's check says why.
-std::optional<CheckResult> TransportBroken(const CheckSpan& span, const CConformSession::Answer& answer);
-
-std::optional<CheckResult> TransportBroken(const CheckSpan& span, const CConformSession::Answer& answer)
-{
-    if (answer.TransportFaults.empty())
-        return std::nullopt;
-    return span.Result(Verdict::INCOMPLETE,
-                       lang::Fill(translate("Conformance", "传输层有错, 无法判断: %1"), answer.TransportFaults.front()));
-}
 
 std::vector<std::uint8_t> ReadClass0(std::uint8_t bySeq)
 {
     return AppRequest(bySeq, {kRead, 60, 1, 0x06});
-}
-
-// The first rule a solicited response to the request with this sequence number breaks, the
-// transport's left to its own check.
-std::string ResponseFault(const CConformSession::Answer& answer, std::uint8_t bySeq, int nAnswerMs)
-{
-    if (answer.Fragments.empty())
-        return lang::Fill(translate("Conformance", "没有响应 (等待了 %1 ms)"), nAnswerMs);
-    for (std::size_t i = 0; i < answer.Fragments.size(); ++i) {
-        const std::vector<std::uint8_t>& f = answer.Fragments[i];
-        if (f.size() < 4)
-            return lang::Fill(translate("Conformance", "响应短于 4 字节: %1"), qdec::HexText(f));
-        if (f[1] != kResponse)
-            return lang::Fill(translate("Conformance", "功能码 %1, 应为 81 (RESPONSE)"), HexOctet(f[1]));
-        const bool bFir = (f[0] & ac::FIR) != 0, bFin = (f[0] & ac::FIN) != 0;
-        if (bFir != (i == 0) || bFin != (i + 1 == answer.Fragments.size()))
-            return lang::Fill(translate("Conformance", "第 %1 个响应片段的应用控制字节 %2: FIR/FIN 不对"), i + 1,
-                              HexOctet(f[0]));
-        if (i == 0 && (f[0] & ac::SEQ) != bySeq)
-            return lang::Fill(translate("Conformance", "响应序号 %1, 应与请求的序号 %2 相同"), f[0] & ac::SEQ, bySeq);
-        if ((f[0] & ac::UNS) != 0)
-            return lang::Fill(translate("Conformance", "应用控制字节 %1: 召唤的响应带 UNS"), HexOctet(f[0]));
-    }
-    return {};
 }
 
 CheckResult Segments(CConformSession& s)
@@ -180,40 +141,6 @@ CheckResult BadRange(CConformSession& s)
                    {kRead, 1, 0, 0x01, static_cast<std::uint8_t>(nStart & 0xFF), static_cast<std::uint8_t>(nStart >> 8),
                     static_cast<std::uint8_t>(nStop & 0xFF), static_cast<std::uint8_t>(nStop >> 8)},
                    kIin2Parameter, "IIN2.2");
-}
-
-// A read of the events of classes 1, 2 and 3.
-std::vector<std::uint8_t> ReadEvents(std::uint8_t bySeq)
-{
-    return AppRequest(bySeq, {kRead, 60, 2, 0x06, 60, 3, 0x06, 60, 4, 0x06});
-}
-
-// "[122] value 1  time CTO+2003 ms = 01:50:22.162  flags 81 ONLINE" and "[122] value 1  time
-// 01:50:22.162 (raw 1043422162)  flags 81 ONLINE" name one event: its point, its value, the
-// time it happened and its flags, whatever variation carried it.
-std::string EventIdentity(const std::string& text)
-{
-    static const std::regex time(R"(time .*?(\d\d:\d\d:\d\d\.\d\d\d)( \(raw \d+\))?)");
-    return std::regex_replace(text, time, "time $1");
-}
-
-// The events of a response, each as the decoder words it: its group, point, value and
-// time. An event sent again may come in another variation (2.2 then 2.3 after a common time
-// of occurrence), so the variation does not name it.
-std::set<std::string> Events(const CConformSession::Answer& answer)
-{
-    std::set<std::string> events;
-    for (const std::vector<std::uint8_t>& fragment : answer.Fragments) {
-        std::string group;
-        for (const qdec::Item& item : qdec::DecodeApplication(fragment, qdec::TimeConvention::Utc).Items) {
-            if (item.nDepth == 2) {
-                group = item.Text.substr(0, item.Text.find('.'));
-            } else if (item.nDepth == 3 && !group.empty() && group != "60" && group != "51") {
-                events.insert(group + " " + EventIdentity(item.Text));
-            }
-        }
-    }
-    return events;
 }
 
 // Events whose confirm is lost are sent again; once confirmed, never again.

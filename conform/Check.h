@@ -17,13 +17,14 @@ struct ConformCheck {
     CheckResult (*Run)(CConformSession& session);
 };
 
-// Every check, in the order they run: link, transport, application.
+// Every check, in the order they run: link, reads, transport, application.
 const std::vector<ConformCheck>& ConformChecks();
 // A check's name or rule in the chosen language.
 const char* ConformText(const char* pszText);
 
 // The checks of each layer (LinkChecks.cpp, ...).
 void AddLinkChecks(std::vector<ConformCheck>& checks);
+void AddReadChecks(std::vector<ConformCheck>& checks);
 void AddAppChecks(std::vector<ConformCheck>& checks);
 void AddControlChecks(std::vector<ConformCheck>& checks);
 void AddServiceChecks(std::vector<ConformCheck>& checks);

@@ -7,6 +7,7 @@ const std::vector<ConformCheck>& ConformChecks()
     static const std::vector<ConformCheck> checks = [] {
         std::vector<ConformCheck> all;
         AddLinkChecks(all);
+        AddReadChecks(all);
         AddAppChecks(all);
         AddServiceChecks(all);
         AddControlChecks(all);

@@ -1583,6 +1583,78 @@ Report: %3</translation>
         <source>测试被停止</source>
         <translation>the run was stopped</translation>
     </message>
+    <message>
+        <source>IIN2 %1: 读 %2 被拒绝</source>
+        <translation>IIN2 %1: the read of %2 was refused</translation>
+    </message>
+    <message>
+        <source>读 %1 的响应含 %2 的点 %3</source>
+        <translation>the response to the read of %1 holds point %3 of %2</translation>
+    </message>
+    <message>
+        <source>读 %1 的响应在点 %2 处给出点 %3</source>
+        <translation>the response to the read of %1 gives point %3 where point %2 belongs</translation>
+    </message>
+    <message>
+        <source>读 %1 得到 %2 个点, 应为 %3 个 (点 %4 到 %5)</source>
+        <translation>the read of %1 gave %2 points, %3 expected (points %4 to %5)</translation>
+    </message>
+    <message>
+        <source>%1.0 点 %2 到 %3</source>
+        <translation>%1.0 points %2 to %3</translation>
+    </message>
+    <message>
+        <source>类 1/2/3 的响应含静态对象 %1 的点 %2</source>
+        <translation>the response for classes 1/2/3 holds point %2 of the static object %1</translation>
+    </message>
+    <message>
+        <source>60.%1 限 1 个</source>
+        <translation>60.%1 limited to 1</translation>
+    </message>
+    <message>
+        <source>读 %1 得到 %2 个事件</source>
+        <translation>the read of %1 gave %2 events</translation>
+    </message>
+    <message>
+        <source>按缺省变体读静态对象</source>
+        <translation>Static objects by default variation</translation>
+    </message>
+    <message>
+        <source>读 1.0, 30.0, 20.0 (全部点) 得到该组的全部点, 点数与声明的相同, 点号连续</source>
+        <translation>A read of 1.0, 30.0, 20.0 (all points) gives every point of the group, as many as declared, numbered without gaps</translation>
+    </message>
+    <message>
+        <source>按指定变体读静态对象</source>
+        <translation>Static objects by specific variation</translation>
+    </message>
+    <message>
+        <source>读 1.2, 30.2, 20.1 (全部点) 以所指定的变体回答全部点</source>
+        <translation>A read of 1.2, 30.2, 20.1 (all points) answers every point in the variation asked for</translation>
+    </message>
+    <message>
+        <source>按范围读</source>
+        <translation>Read by range</translation>
+    </message>
+    <message>
+        <source>一个请求中按 8 位范围 (限定词 00) 读遥信, 按 16 位范围 (限定词 01) 读最后几个遥测, 恰好得到所请求的点</source>
+        <translation>One request reads binary inputs by an 8-bit range (qualifier 00) and the last analogs by a 16-bit range (qualifier 01), and gets exactly the points asked for</translation>
+    </message>
+    <message>
+        <source>召唤类 1/2/3 数据</source>
+        <translation>Read class 1/2/3 data</translation>
+    </message>
+    <message>
+        <source>读 60.2, 60.3, 60.4 以 RESPONSE 回答, 只含事件对象</source>
+        <translation>A read of 60.2, 60.3, 60.4 is answered with a RESPONSE holding event objects only</translation>
+    </message>
+    <message>
+        <source>限定数量读事件</source>
+        <translation>Events limited by count</translation>
+    </message>
+    <message>
+        <source>以限定词 07 数量 1 读各类事件, 每次最多得到 1 个事件</source>
+        <translation>Each event class read with qualifier 07 and a count of 1 gives at most 1 event</translation>
+    </message>
 </context>
 <context>
     <name>DetailWording</name>

@@ -63,6 +63,11 @@ const std::map<std::string, Verdict> kAllPass = {
     {"link.block-crc", Verdict::PASS},
     {"link.undefined-function", Verdict::PASS},
     {"link.self-address", Verdict::NOT_APPLICABLE},
+    {"app.read-static-default", Verdict::PASS},
+    {"app.read-static-variation", Verdict::PASS},
+    {"app.read-range", Verdict::PASS},
+    {"app.read-event-classes", Verdict::PASS},
+    {"app.read-events-count", Verdict::PASS},
     {"transport.segments", Verdict::PASS},
     {"transport.multi-segment-request", Verdict::PASS},
     {"transport.out-of-sequence", Verdict::PASS},
@@ -116,6 +121,10 @@ TEST_F(ConformCheckTest, TheSimulatedRtuPassesEveryCheckWithTheFramesThatProveIt
     // The bad frames go out alone, unanswered.
     EXPECT_EQ(m_Frames["link.header-crc"], (std::vector<std::string>{"05 64 05 C9 36 00 AE 0C 17 71"}));
     EXPECT_EQ(m_Frames["link.other-destination"], (std::vector<std::string>{"05 64 05 C9 35 00 AE 0C A9 7B"}));
+    // Binary inputs 1 to 6 by an 8-bit range, analogs 125 to 127 by a 16-bit one, one request.
+    ASSERT_FALSE(m_Frames["app.read-range"].empty());
+    EXPECT_EQ(m_Frames["app.read-range"].front(),
+              "05 64 14 C4 36 00 AE 0C 99 46 C6 C6 01 01 00 00 01 06 1E 00 01 7D 00 7F 00 16 1B");
     // The undefined function is answered NOT_SUPPORTED.
     EXPECT_EQ(m_Frames["link.undefined-function"], (std::vector<std::string>{"05 64 05 C7 36 00 AE 0C B5 EE",
                                                                              "05 64 05 0F AE 0C 36 00 A4 92"}));
@@ -148,6 +157,18 @@ TEST_F(ConformCheckTest, EachFaultFailsItsOwnCheckAndNoOther)
     EXPECT_EQ(Run(keepEvents), expected);
     EXPECT_EQ(m_Findings["app.events-confirmed"].rfind("已确认的事件又被发送: ", 0), 0u) << m_Findings["app.events-confirmed"];
 
+    // An RTU with more binary inputs than the engineer declared: the reads of them whole say
+    // so, and the range past the declared last point is answered.
+    RtuAbilities fewer;
+    fewer.nBinaryInputs = 100;
+    expected = kAllPass;
+    expected["app.read-static-default"] = Verdict::FAIL;
+    expected["app.read-static-variation"] = Verdict::FAIL;
+    expected["app.bad-range"] = Verdict::FAIL;
+    EXPECT_EQ(Run({}, fewer), expected);
+    EXPECT_EQ(m_Findings["app.read-static-default"], "读 1.0 得到 128 个点, 应为 100 个 (点 0 到 99)");
+    EXPECT_EQ(m_Findings["app.read-static-variation"], "读 1.2 得到 128 个点, 应为 100 个 (点 0 到 99)");
+
     // Responses of several segments with a sequence number skipped: the transport's check
     // fails; the application's checks that read over it cannot judge, and say why.
     SimOptions badSegments;
@@ -155,7 +176,8 @@ TEST_F(ConformCheckTest, EachFaultFailsItsOwnCheckAndNoOther)
     badSegments.nBadSegmentEvery = 1;
     expected = kAllPass;
     expected["transport.segments"] = Verdict::FAIL;
-    for (const char* pszId : {"transport.multi-segment-request", "app.read-class0", "app.repeated-request"})
+    for (const char* pszId : {"transport.multi-segment-request", "app.read-class0", "app.repeated-request",
+                              "app.read-static-default", "app.read-static-variation"})
         expected[pszId] = Verdict::INCOMPLETE;
     EXPECT_EQ(Run(badSegments), expected);
     EXPECT_EQ(m_Findings["transport.segments"].rfind("传输层序号 ", 0), 0u) << m_Findings["transport.segments"];
@@ -181,8 +203,8 @@ TEST_F(ConformCheckTest, ARunWritesItsReportAndARecordingTsharkReads)
     };
     const ConformRun run = RunConformance(session, "RTU 54, master 3246, in-process", hooks);
     ASSERT_EQ(run.Results.size(), ConformChecks().size());
-    EXPECT_EQ(progress.front(), "1/29 link.reset");
-    EXPECT_EQ(progress.back(), "29/29 app.direct-operate-nr");
+    EXPECT_EQ(progress.front(), "1/34 link.reset");
+    EXPECT_EQ(progress.back(), "34/34 app.direct-operate-nr");
     EXPECT_FALSE(run.Passed());
 
     char dir[] = "/tmp/quelt-conform-XXXXXX";
@@ -194,7 +216,7 @@ TEST_F(ConformCheckTest, ARunWritesItsReportAndARecordingTsharkReads)
     html << file.rdbuf();
     const std::string report = html.str();
     for (const char* pszPart : {"<h1>一致性测试报告</h1>", "RTU 54, master 3246, in-process", "Quelt " QUELT_VERSION,
-                                "通过 19</span>", "不通过 1</span>", "不适用 8</span>",
+                                "通过 23</span>", "不通过 1</span>", "不适用 8</span>", "未完成 2</span>",
                                 "<td class=\"fail\">不通过</td>", "id=\"link.other-destination\"",
                                 "05 64 05 C0 36 00 AE 0C A7 07", "链路层 复位 (link "})
         EXPECT_NE(report.find(pszPart), std::string::npos) << pszPart;
