@@ -76,6 +76,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
                 cl.Error = "option --lang needs zh or en";
         } else if (arg == "--record-max-mb") {
             cl.nRecordMaxMb = Count(args, i, 1'000'000, cl.Error);
+        } else if (arg == "--field-wait") {
+            cl.nFieldWaitS = Count(args, i, 600, cl.Error);
         } else if (arg == "--record-files") {
             cl.nRecordFiles = Count(args, i, 100'000, cl.Error);
         } else {
@@ -97,6 +99,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
         cl.Error = "--record-max-mb and --record-files need --record FILE";
     else if (!cl.ControlPoints.empty() && cl.ConformanceDir.empty())
         cl.Error = "--control-points belongs to --conformance DIR";
+    else if (cl.nFieldWaitS > 0 && cl.ConformanceDir.empty())
+        cl.Error = "--field-wait belongs to --conformance DIR";
     else if (cl.nRecordFiles > 0 && cl.nRecordMaxMb == 0)
         cl.Error = "--record-files needs --record-max-mb (the size of each file)";
     return cl;
@@ -122,7 +126,7 @@ const char* CommandLineUsage()
            "       quelt --demo [--tcp] [--config FILE] [--time month|utc] [--record FILE ...]\n"
            "                    [--lang zh|en] [--verbose]\n"
            "       quelt [--demo] [--config FILE] [--com2 DEVICE] --conformance DIR\n"
-           "             [--control-points LIST] [--lang zh|en]\n"
+           "             [--control-points LIST] [--field-wait SECONDS] [--lang zh|en]\n"
            "DNP3 master station and protocol analyser for one RTU on a serial line or TCP.\n"
            "\n"
            "  --config FILE       start from the station profile in FILE (\"参数设置\" → \"保存配置…\"\n"
@@ -133,6 +137,8 @@ const char* CommandLineUsage()
            "                      check passes, 1 otherwise\n"
            "  --control-points LIST  with --conformance: the points whose controls the check may\n"
            "                      operate, e.g. 0-3,7 (default none: no control is checked)\n"
+           "  --field-wait SECONDS  with --conformance: at the end, ask for a binary input to be\n"
+           "                      changed at the RTU and wait this long for its event (1-600)\n"
            "  --com1 DEVICE       serial device behind COM1 (default /dev/ttyS0)\n"
            "  --com2 DEVICE       serial device behind COM2 (default /dev/ttyS1), or an RTU on\n"
            "                      the network: tcp://HOST[:PORT] (port 20000 unless given; an\n"

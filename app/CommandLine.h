@@ -20,6 +20,7 @@ struct CommandLine {
     std::string ConfigPath;  // a station profile to start from; empty: the defaults
     std::string ConformanceDir;  // run the conformance check without a window, evidence here
     std::string ControlPoints;   // with it: the points its control checks may operate, "0-3, 7"
+    int nFieldWaitS = 0;         // with it: > 0, the operator changes an input in the field within this time
     int nRecordMaxMb = 0;    // > 0: a ring of files of this size
     int nRecordFiles = 0;    // > 0: keep only this many
     std::string Error;       // one line; set when the arguments are unusable

@@ -18,5 +18,6 @@ struct RtuAbilities {
     bool bFreeze = true;
     bool bSelfAddress = false;  // answers link frames to 0xFFFC
     bool bRestart = false;      // cold and warm restarts may be asked for
+    int nFieldWaitS = 0;        // > 0: checks that need an input changed in the field wait this long for it
     int nAnswerMs = 3000;       // how long an answer may take on this line: silence longer than this is no answer
 };

@@ -17,7 +17,8 @@ struct ConformCheck {
     CheckResult (*Run)(CConformSession& session);
 };
 
-// Every check, in the order they run: link, reads, transport, application.
+// Every check, in the order they run: link, reads, transport, application, and last
+// those that need the operator in the field.
 const std::vector<ConformCheck>& ConformChecks();
 // A check's name or rule in the chosen language.
 const char* ConformText(const char* pszText);
@@ -28,3 +29,4 @@ void AddReadChecks(std::vector<ConformCheck>& checks);
 void AddAppChecks(std::vector<ConformCheck>& checks);
 void AddControlChecks(std::vector<ConformCheck>& checks);
 void AddServiceChecks(std::vector<ConformCheck>& checks);
+void AddFieldChecks(std::vector<ConformCheck>& checks);

@@ -11,6 +11,7 @@ const std::vector<ConformCheck>& ConformChecks()
         AddAppChecks(all);
         AddServiceChecks(all);
         AddControlChecks(all);
+        AddFieldChecks(all);
         return all;
     }();
     return checks;

@@ -40,6 +40,7 @@ RtuAbilities OfferedAbilities(int nPort, const RtuAbilities* pLast)
         offered.bTimeSync = pLast->bTimeSync;
         offered.bFreeze = pLast->bFreeze;
         offered.bSelfAddress = pLast->bSelfAddress;
+        offered.nFieldWaitS = pLast->nFieldWaitS;
     }
     return offered;
 }

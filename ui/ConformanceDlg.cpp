@@ -50,6 +50,7 @@ CConformanceDlg::CConformanceDlg(const RtuAbilities& configured, const QString& 
       m_pUtcTime(Ability(tr("时钟为 UTC (否则为每月1日0时起的毫秒)"), configured.bUtcTime, this)),
       m_pFreeze(Ability(tr("支持电度冻结"), configured.bFreeze, this)),
       m_pSelfAddress(Ability(tr("回答自身地址 0xFFFC"), configured.bSelfAddress, this)),
+      m_pFieldWait(Count(configured.nFieldWaitS, 0, 600, this)),
       m_pFolder(new QLineEdit(folder, this)),
       m_Abilities(configured)
 {
@@ -71,6 +72,10 @@ CConformanceDlg::CConformanceDlg(const RtuAbilities& configured, const QString& 
     pForm->addRow(tr("选择超时"), m_pSelectTimeout);
     for (QCheckBox* pBox : {m_pUnsolicited, m_pTimeSync, m_pUtcTime, m_pFreeze, m_pSelfAddress})
         pForm->addRow(pBox);
+    m_pFieldWait->setSpecialValueText(tr("不做"));
+    m_pFieldWait->setSuffix(tr(" 秒"));
+    m_pFieldWait->setToolTip(tr("测试最后请操作员在现场使一个遥信变位, 最多等待这么久"));
+    pForm->addRow(tr("现场遥信变位"), m_pFieldWait);
     pLayout->addWidget(pRtu);
 
     auto* pWhere = new QHBoxLayout;
@@ -118,6 +123,7 @@ void CConformanceDlg::accept()
     a.bUtcTime = m_pUtcTime->isChecked();
     a.bFreeze = m_pFreeze->isChecked();
     a.bSelfAddress = m_pSelfAddress->isChecked();
+    a.nFieldWaitS = m_pFieldWait->value();
     m_Abilities = a;
     QDialog::accept();
 }

@@ -31,6 +31,7 @@ public:
     QCheckBox* m_pUtcTime;
     QCheckBox* m_pFreeze;
     QCheckBox* m_pSelfAddress;
+    QSpinBox* m_pFieldWait;  // seconds the operator has to change an input; 0: not asked
     QLineEdit* m_pFolder;
 
     void accept() override;

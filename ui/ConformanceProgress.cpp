@@ -91,7 +91,7 @@ void CConformanceProgress::OnProgress(int nCheck, int nChecks, const QString& na
 
 void CConformanceProgress::OnInstruction(const QString& text, int nLimitS)
 {
-    m_pInstruction->setText(tr("请在现场: %1 (最多等待 %2 秒)").arg(text).arg(nLimitS));
+    m_pInstruction->setText(tr("现场操作: %1 (最多等待 %2 秒)").arg(text).arg(nLimitS));
     m_pInstruction->show();
 }
 

@@ -65,6 +65,7 @@ int RunConformanceWithoutWindow(const CommandLine& cl, char* pszProgram)
         ApplyProfileAtStart(profile);
     }
     RtuAbilities abilities = ConfiguredAbilities(COM2);
+    abilities.nFieldWaitS = cl.nFieldWaitS;
     std::string error;
     if (!ParsePointList(cl.ControlPoints, 65535, abilities.ControlPoints, error)) {
         std::fprintf(stderr, "quelt: --control-points: %s\n", error.c_str());

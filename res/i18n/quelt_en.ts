@@ -437,6 +437,18 @@
         <source>请指定报告文件夹</source>
         <translation>Please name a report folder</translation>
     </message>
+    <message>
+        <source>不做</source>
+        <translation>not asked</translation>
+    </message>
+    <message>
+        <source>测试最后请操作员在现场使一个遥信变位, 最多等待这么久</source>
+        <translation>At the end the operator is asked to change a binary input in the field; the check waits this long</translation>
+    </message>
+    <message>
+        <source>现场遥信变位</source>
+        <translation>Input changed in the field</translation>
+    </message>
 </context>
 <context>
     <name>CConformanceProgress</name>
@@ -457,16 +469,16 @@
         <translation>Check %1 of %2: %3</translation>
     </message>
     <message>
-        <source>请在现场: %1 (最多等待 %2 秒)</source>
-        <translation>In the field: %1 (waiting up to %2 s)</translation>
-    </message>
-    <message>
         <source>已用 %1:%2</source>
         <translation>Elapsed %1:%2</translation>
     </message>
     <message>
         <source>正在停止...</source>
         <translation>Stopping...</translation>
+    </message>
+    <message>
+        <source>现场操作: %1 (最多等待 %2 秒)</source>
+        <translation>In the field: %1 (waiting up to %2 s)</translation>
     </message>
 </context>
 <context>
@@ -1654,6 +1666,30 @@ Report: %3</translation>
     <message>
         <source>以限定词 07 数量 1 读各类事件, 每次最多得到 1 个事件</source>
         <translation>Each event class read with qualifier 07 and a count of 1 gives at most 1 event</translation>
+    </message>
+    <message>
+        <source>请使 RTU 的一个遥信输入变位</source>
+        <translation>please change a binary input of the RTU</translation>
+    </message>
+    <message>
+        <source>变位事件的点号 %1 不在声明的遥信点 (0 到 %2) 之中</source>
+        <translation>the change event names point %1, not one of the declared binary inputs (0 to %2)</translation>
+    </message>
+    <message>
+        <source>遥信 %1 的变位事件 (%2.%3)</source>
+        <translation>change event of binary input %1 (%2.%3)</translation>
+    </message>
+    <message>
+        <source>%1 秒内没有遥信变位事件</source>
+        <translation>no binary input change event within %1 s</translation>
+    </message>
+    <message>
+        <source>现场遥信变位</source>
+        <translation>Input changed in the field</translation>
+    </message>
+    <message>
+        <source>现场改变的遥信输入以该点的变位事件 (对象 2) 报告</source>
+        <translation>A binary input changed in the field is reported as a change event (object 2) of its point</translation>
     </message>
 </context>
 <context>

@@ -63,6 +63,8 @@ protected:
             if (pProgress == nullptr)
                 return;
             m_Seen.push_back(pProgress->m_pCheck->text().toStdString());
+            if (pProgress->m_pInstruction->isVisible())
+                m_Instruction = pProgress->m_pInstruction->text().toStdString();
             m_Status = dlg.StatusLine()->FullText().toStdString();
             if (nStopAt > 0 && pProgress->m_pCheck->text().startsWith(QStringLiteral("检查 %1 /").arg(nStopAt)) &&
                 pProgress->m_pStop->isEnabled())
@@ -73,6 +75,7 @@ protected:
             EXPECT_EQ(choice.m_pBinaryInputs->value(), 128);  // the settings' point counts
             EXPECT_EQ(choice.m_pSubset->currentText().toStdString(), "子集级别 2");
             choice.m_pControlPoints->setText(QStringLiteral("3"));
+            choice.m_pFieldWait->setValue(30);  // the demo's RTU changes its inputs by itself
             EXPECT_EQ(choice.m_pSelectTimeout->value(), 10);  // as the demo's RTU has it
             choice.m_pFolder->setText(QString::fromStdString(folder));
             choice.accept();
@@ -91,6 +94,7 @@ protected:
     std::vector<std::string> m_Seen;
     std::string m_Status;
     std::string m_Outcome;
+    std::string m_Instruction;
 };
 
 TEST_F(ConformanceMenuTest, TheRunTakesThePortFromPollingAndGivesItBack)
@@ -116,21 +120,22 @@ TEST_F(ConformanceMenuTest, TheRunTakesThePortFromPollingAndGivesItBack)
         m_Seen.clear();
         const int nResetsBefore = resets();
         RunFromTheMenu(dlg, m_Dir + "/whole", 0);
-        EXPECT_NE(m_Outcome.find("所有适用的检查都通过了\n通过 33, 不通过 0, 不适用 1, 未完成 0"), std::string::npos)
+        EXPECT_NE(m_Outcome.find("所有适用的检查都通过了\n通过 34, 不通过 0, 不适用 1, 未完成 0"), std::string::npos)
             << m_Outcome;
         EXPECT_TRUE(std::any_of(m_Seen.begin(), m_Seen.end(), [](const std::string& seen) {
             return seen.ends_with(": 选择超时后的执行 (app.operate-too-late)");  // the one that waits longest
         }));
+        EXPECT_EQ(m_Instruction, "现场操作: 请使 RTU 的一个遥信输入变位 (最多等待 30 秒)");
         // The run's frames were in the send window: the conformance check's own link reset.
         EXPECT_GT(resets(), nResetsBefore);
         std::ifstream report(m_Dir + "/whole/report.html");
         std::stringstream html;
         html << report.rdbuf();
-        EXPECT_NE(html.str().find("<span class=\"pass\">通过 33</span>"), std::string::npos);
+        EXPECT_NE(html.str().find("<span class=\"pass\">通过 34</span>"), std::string::npos);
         const std::vector<std::string> alarms = g_AlarmLog.Texts();
         EXPECT_NE(std::find(alarms.begin(), alarms.end(), "一致性测试开始, 常规召唤暂停"), alarms.end());
         EXPECT_NE(std::find(alarms.begin(), alarms.end(),
-                            "一致性测试结束: 通过 33, 不通过 0, 不适用 1, 未完成 0; 报告 " + m_Dir + "/whole/report.html"),
+                            "一致性测试结束: 通过 34, 不通过 0, 不适用 1, 未完成 0; 报告 " + m_Dir + "/whole/report.html"),
                   alarms.end());
 
         // Polling is back: the engine resets the link anew and the status line says how it is.

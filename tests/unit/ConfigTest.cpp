@@ -85,6 +85,10 @@ TEST(CommandLineTest, OptionsAndErrors)
     EXPECT_EQ(ParseCommandLine({"--conformance", "out", "--control-points"}).Error,
               "option --control-points needs a LIST");
     EXPECT_EQ(ParseCommandLine({"--control-points", "0"}).Error, "--control-points belongs to --conformance DIR");
+    EXPECT_EQ(ParseCommandLine({"--conformance", "out", "--field-wait", "90"}).nFieldWaitS, 90);
+    EXPECT_EQ(ParseCommandLine({"--conformance", "out", "--field-wait", "0"}).Error,
+              "option --field-wait needs a number from 1 to 600");
+    EXPECT_EQ(ParseCommandLine({"--field-wait", "9"}).Error, "--field-wait belongs to --conformance DIR");
     EXPECT_FALSE(ParseCommandLine({}).bUtcTime);
     EXPECT_FALSE(ParseCommandLine({"--time", "month"}).bUtcTime);
     EXPECT_TRUE(ParseCommandLine({"--demo", "--time", "utc"}).bUtcTime);

@@ -2,6 +2,7 @@
 // one, and a fault option fails exactly the checks about it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -88,6 +89,7 @@ const std::map<std::string, Verdict> kAllPass = {
     {"app.operate-after-request", Verdict::NOT_APPLICABLE},
     {"app.direct-operate", Verdict::NOT_APPLICABLE},
     {"app.direct-operate-nr", Verdict::NOT_APPLICABLE},
+    {"field.input-change", Verdict::NOT_APPLICABLE},
 };
 
 // With point 5 allowed to operate, the select-before-operate checks run.
@@ -203,8 +205,8 @@ TEST_F(ConformCheckTest, ARunWritesItsReportAndARecordingTsharkReads)
     };
     const ConformRun run = RunConformance(session, "RTU 54, master 3246, in-process", hooks);
     ASSERT_EQ(run.Results.size(), ConformChecks().size());
-    EXPECT_EQ(progress.front(), "1/34 link.reset");
-    EXPECT_EQ(progress.back(), "34/34 app.direct-operate-nr");
+    EXPECT_EQ(progress.front(), "1/35 link.reset");
+    EXPECT_EQ(progress.back(), "35/35 field.input-change");
     EXPECT_FALSE(run.Passed());
 
     char dir[] = "/tmp/quelt-conform-XXXXXX";
@@ -216,7 +218,7 @@ TEST_F(ConformCheckTest, ARunWritesItsReportAndARecordingTsharkReads)
     html << file.rdbuf();
     const std::string report = html.str();
     for (const char* pszPart : {"<h1>一致性测试报告</h1>", "RTU 54, master 3246, in-process", "Quelt " QUELT_VERSION,
-                                "通过 23</span>", "不通过 1</span>", "不适用 8</span>", "未完成 2</span>",
+                                "通过 23</span>", "不通过 1</span>", "不适用 9</span>", "未完成 2</span>",
                                 "<td class=\"fail\">不通过</td>", "id=\"link.other-destination\"",
                                 "05 64 05 C0 36 00 AE 0C A7 07", "链路层 复位 (link "})
         EXPECT_NE(report.find(pszPart), std::string::npos) << pszPart;
@@ -261,6 +263,56 @@ TEST_F(ConformCheckTest, SelectBeforeOperateAndTheControlFaults)
         EXPECT_EQ(Run(selectFail, Controls()), expected) << bCrob;
         EXPECT_EQ(m_Findings["app.select-operate"], "选择的状态为 4, 应为 0");
         EXPECT_EQ(m_Findings["app.operate-too-late"], "选择被拒绝 (状态 4), 无法判断");
+    }
+}
+
+// A check that needs the field: the operator is told what to do, and the change made is
+// found among the events, never one from before; nobody acting leaves it incomplete once
+// the time allowed has passed.
+TEST_F(ConformCheckTest, AnInputChangedInTheFieldIsFoundAmongTheEvents)
+{
+    const auto check = std::find_if(ConformChecks().begin(), ConformChecks().end(), [](const ConformCheck& c) {
+        return std::string(c.pszId) == "field.input-change";
+    });
+    ASSERT_NE(check, ConformChecks().end());
+    RtuAbilities abilities;
+    EXPECT_FALSE(check->Applies(abilities));  // only when the operator offers to act
+    abilities.nFieldWaitS = 60;
+    EXPECT_TRUE(check->Applies(abilities));
+    for (const bool bOperatorActs : {true, false}) {
+        SimOptions options;
+        options.nChangeMs = 0;
+        COutstationLine line(options);
+        line.Rtu().Database().SetBinary(3, 1, line.Rtu().RtuTime());  // before the operator was asked
+        abilities.nRtu = options.nAddress;
+        abilities.nMaster = options.nMaster;
+        std::int64_t tTold = -1;
+        std::string told;
+        bool bChanged = false;
+        CConformSession session(line, abilities, [&](int nMs) {
+            m_Clock.Advance(nMs);
+            if (bOperatorActs && !bChanged && tTold >= 0 && m_Clock.MonotonicMs() - tTold >= 7000) {
+                CSimDatabase& db = line.Rtu().Database();
+                db.SetBinary(9, db.Yx(9) == 0 ? 1 : 0, line.Rtu().RtuTime());
+                bChanged = true;
+            }
+        });
+        session.InstructWith([&](const std::string& text, int nLimitS) {
+            told = text + " / " + std::to_string(nLimitS);
+            tTold = m_Clock.MonotonicMs();
+        });
+        const CheckResult result = check->Run(session);
+        EXPECT_EQ(told, "请使 RTU 的一个遥信输入变位 / 60");
+        if (bOperatorActs) {
+            EXPECT_EQ(result.verdict, Verdict::PASS);
+            EXPECT_EQ(result.Finding.rfind("遥信 9 的变位事件 (2.", 0), 0u) << result.Finding;
+            EXPECT_LT(m_Clock.MonotonicMs() - tTold, 12'000);  // found at the next read
+        } else {
+            EXPECT_EQ(result.verdict, Verdict::INCOMPLETE);
+            EXPECT_EQ(result.Finding, "60 秒内没有遥信变位事件");
+            EXPECT_GE(m_Clock.MonotonicMs() - tTold, 60'000);
+            EXPECT_LT(m_Clock.MonotonicMs() - tTold, 70'000);
+        }
     }
 }
 
