@@ -17,13 +17,16 @@ struct ConformCheck {
     CheckResult (*Run)(CConformSession& session);
 };
 
-// Every check, in the order they run: link, reads, transport, application, and last
-// those that need the operator in the field.
+// Every check, in the order they run: unsolicited responses disabled, link, reads, transport,
+// application, unsolicited responses enabled (and disabled again), and last those that need
+// the operator in the field.
 const std::vector<ConformCheck>& ConformChecks();
 // A check's name or rule in the chosen language.
 const char* ConformText(const char* pszText);
 
 // The checks of each layer (LinkChecks.cpp, ...).
+enum class UnsolicitedStep { DISABLE, ENABLE };
+void AddUnsolicitedChecks(std::vector<ConformCheck>& checks, UnsolicitedStep step);
 void AddLinkChecks(std::vector<ConformCheck>& checks);
 void AddReadChecks(std::vector<ConformCheck>& checks);
 void AddAppChecks(std::vector<ConformCheck>& checks);

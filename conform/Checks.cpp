@@ -6,11 +6,13 @@ const std::vector<ConformCheck>& ConformChecks()
 {
     static const std::vector<ConformCheck> checks = [] {
         std::vector<ConformCheck> all;
+        AddUnsolicitedChecks(all, UnsolicitedStep::DISABLE);
         AddLinkChecks(all);
         AddReadChecks(all);
         AddAppChecks(all);
         AddServiceChecks(all);
         AddControlChecks(all);
+        AddUnsolicitedChecks(all, UnsolicitedStep::ENABLE);
         AddFieldChecks(all);
         return all;
     }();

@@ -100,6 +100,15 @@ std::vector<qdec::LineRecord> CConformSession::Await(int nFrames)
     return received;
 }
 
+void CConformSession::Confirm(std::uint8_t byControl)
+{
+    // An unsolicited fragment's confirm carries UNS, a response's does not.
+    const std::uint8_t confirm[] = {static_cast<std::uint8_t>(0xC0 | (m_nTransportSeq++ & 0x3F)),
+                                    static_cast<std::uint8_t>(ac::FIR | ac::FIN | (byControl & (ac::SEQ | ac::UNS))),
+                                    0x00};
+    Send(Frame(dl::PRM | dl::UNCONFIRMED_USER_DATA, confirm));
+}
+
 void CConformSession::Pause(int nMs)
 {
     for (const std::int64_t tEnd = Clock().MonotonicMs() + nMs; Clock().MonotonicMs() < tEnd && !Stopped();)
@@ -163,16 +172,13 @@ CConformSession::Answer CConformSession::AskInSegments(const std::vector<std::ve
             if (!result.bComplete || result.Fragment.size() < 2)
                 continue;
             const std::uint8_t byControl = result.Fragment[0];
-            answer.Fragments.push_back(std::move(result.Fragment));
-            if ((byControl & ac::CON) != 0 && !bConfirm)
+            const bool bUnsolicited = (byControl & ac::UNS) != 0;
+            (bUnsolicited ? answer.Unsolicited : answer.Fragments).push_back(std::move(result.Fragment));
+            if ((byControl & ac::CON) != 0 && !bConfirm && !bUnsolicited)
                 return answer;  // the RTU waits for a confirm that will not come
-            if ((byControl & ac::CON) != 0) {  // the RTU waits for our confirm
-                const std::uint8_t confirm[] = {static_cast<std::uint8_t>(0xC0 | (m_nTransportSeq++ & 0x3F)),
-                                                static_cast<std::uint8_t>(ac::FIR | ac::FIN | (byControl & ac::SEQ)),
-                                                0x00};
-                Send(Frame(dl::PRM | dl::UNCONFIRMED_USER_DATA, confirm));
-            }
-            bLast = (byControl & ac::FIN) != 0 && (byControl & ac::UNS) == 0;
+            if ((byControl & ac::CON) != 0)  // the RTU waits for our confirm
+                Confirm(byControl);
+            bLast = (byControl & ac::FIN) != 0 && !bUnsolicited;
         }
         if (bLast)
             return answer;

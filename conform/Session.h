@@ -54,12 +54,14 @@ public:
     // response fragments it brings (each confirmed when the RTU asks), until the last one
     // or silence. The frames of the exchange are kept in the records.
     struct Answer {
-        std::vector<std::vector<std::uint8_t>> Fragments;  // application fragments, in order
+        std::vector<std::vector<std::uint8_t>> Fragments;  // the response's application fragments, in order
+        std::vector<std::vector<std::uint8_t>> Unsolicited;  // unsolicited ones that came meanwhile, confirmed
         std::vector<qdec::LineRecord> Frames;               // the RTU's frames
         std::vector<std::string> TransportFaults;           // what its segments broke
     };
-    // With bConfirm false no confirm goes out, as if it was lost: the exchange ends with the
-    // first fragment that asks for one.
+    // With bConfirm false no confirm goes out for the response, as if it was lost: the
+    // exchange ends with the first fragment that asks for one. Unsolicited fragments are
+    // always confirmed.
     Answer Ask(const std::vector<std::uint8_t>& request, bool bConfirm = true);
     // The same, with the request's segments as given (transport header first in each).
     Answer AskInSegments(const std::vector<std::vector<std::uint8_t>>& segments, bool bConfirm = true);
@@ -69,6 +71,8 @@ public:
     std::uint8_t NextSeq() { return static_cast<std::uint8_t>(m_nAppSeq++ & 0x0F); }
 
 private:
+    // The confirm of the fragment with this application control octet.
+    void Confirm(std::uint8_t byControl);
     // What waits on the line into records; the octets taken.
     int Take(std::vector<qdec::LineRecord>& out);
 

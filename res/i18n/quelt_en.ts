@@ -1691,6 +1691,30 @@ Report: %3</translation>
         <source>现场改变的遥信输入以该点的变位事件 (对象 2) 报告</source>
         <translation>A binary input changed in the field is reported as a change event (object 2) of its point</translation>
     </message>
+    <message>
+        <source>IIN2 %1: 功能码 %2 被拒绝</source>
+        <translation>IIN2 %1: function %2 refused</translation>
+    </message>
+    <message>
+        <source>禁止之后仍有主动响应: %1</source>
+        <translation>an unsolicited response after they were disabled: %1</translation>
+    </message>
+    <message>
+        <source>禁止主动响应</source>
+        <translation>Disable unsolicited responses</translation>
+    </message>
+    <message>
+        <source>禁止类 1/2/3 的主动响应 (功能码 21) 以 RESPONSE 回答, 此后不再发送主动响应</source>
+        <translation>Disabling unsolicited responses of classes 1/2/3 (function 21) is answered with a RESPONSE, and none is sent after it</translation>
+    </message>
+    <message>
+        <source>启用主动响应</source>
+        <translation>Enable unsolicited responses</translation>
+    </message>
+    <message>
+        <source>启用类 1/2/3 的主动响应 (功能码 20) 以 RESPONSE 回答; 然后再次禁止</source>
+        <translation>Enabling unsolicited responses of classes 1/2/3 (function 20) is answered with a RESPONSE; then they are disabled again</translation>
+    </message>
 </context>
 <context>
     <name>DetailWording</name>

@@ -108,10 +108,10 @@ TEST_F(ConformanceMenuTest, TheRunTakesThePortFromPollingAndGivesItBack)
         const auto resets = [] { return g_wndSend->m_editMsg->toPlainText().count(kLinkReset); };
         ASSERT_TRUE(ProcessEventsUntil([&] { return resets() >= 1; }, 20000));
 
-        // Stopped at the third check: that one and the rest are incomplete.
-        RunFromTheMenu(dlg, m_Dir + "/stopped", 3);
+        // Stopped at the fourth check: that one and the rest are incomplete.
+        RunFromTheMenu(dlg, m_Dir + "/stopped", 4);
         EXPECT_NE(m_Outcome.find("有检查没有通过或没有完成"), std::string::npos) << m_Outcome;
-        EXPECT_NE(m_Outcome.find("通过 2, 不通过 0, 不适用 0, 未完成 "), std::string::npos) << m_Outcome;
+        EXPECT_NE(m_Outcome.find("通过 2, 不通过 0, 不适用 1, 未完成 "), std::string::npos) << m_Outcome;
         EXPECT_NE(m_Status.find("一致性测试中, 常规召唤暂停"), std::string::npos) << m_Status;
         ASSERT_FALSE(m_Seen.empty());
         EXPECT_NE(m_Seen.back().find(": 确认用户数据的 FCB 交替 (link.fcb)"), std::string::npos) << m_Seen.back();
@@ -120,7 +120,7 @@ TEST_F(ConformanceMenuTest, TheRunTakesThePortFromPollingAndGivesItBack)
         m_Seen.clear();
         const int nResetsBefore = resets();
         RunFromTheMenu(dlg, m_Dir + "/whole", 0);
-        EXPECT_NE(m_Outcome.find("所有适用的检查都通过了\n通过 34, 不通过 0, 不适用 1, 未完成 0"), std::string::npos)
+        EXPECT_NE(m_Outcome.find("所有适用的检查都通过了\n通过 34, 不通过 0, 不适用 3, 未完成 0"), std::string::npos)
             << m_Outcome;
         EXPECT_TRUE(std::any_of(m_Seen.begin(), m_Seen.end(), [](const std::string& seen) {
             return seen.ends_with(": 选择超时后的执行 (app.operate-too-late)");  // the one that waits longest
@@ -135,7 +135,7 @@ TEST_F(ConformanceMenuTest, TheRunTakesThePortFromPollingAndGivesItBack)
         const std::vector<std::string> alarms = g_AlarmLog.Texts();
         EXPECT_NE(std::find(alarms.begin(), alarms.end(), "一致性测试开始, 常规召唤暂停"), alarms.end());
         EXPECT_NE(std::find(alarms.begin(), alarms.end(),
-                            "一致性测试结束: 通过 34, 不通过 0, 不适用 1, 未完成 0; 报告 " + m_Dir + "/whole/report.html"),
+                            "一致性测试结束: 通过 34, 不通过 0, 不适用 3, 未完成 0; 报告 " + m_Dir + "/whole/report.html"),
                   alarms.end());
 
         // Polling is back: the engine resets the link anew and the status line says how it is.

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "conform/Check.h"
+#include "conform/CheckKit.h"
 #include "conform/Run.h"
 #include "conform/Session.h"
 #include "core/Clock.h"
@@ -55,6 +56,8 @@ protected:
 };
 
 const std::map<std::string, Verdict> kAllPass = {
+    {"app.unsolicited-disable", Verdict::NOT_APPLICABLE},
+    {"app.unsolicited-enable", Verdict::NOT_APPLICABLE},
     {"link.reset", Verdict::PASS},
     {"link.status", Verdict::PASS},
     {"link.fcb", Verdict::PASS},
@@ -159,6 +162,21 @@ TEST_F(ConformCheckTest, EachFaultFailsItsOwnCheckAndNoOther)
     EXPECT_EQ(Run(keepEvents), expected);
     EXPECT_EQ(m_Findings["app.events-confirmed"].rfind("已确认的事件又被发送: ", 0), 0u) << m_Findings["app.events-confirmed"];
 
+    // An RTU that sends unsolicited responses: its null one at start is confirmed and they
+    // are disabled before the link's checks, which then hear nothing unasked for.
+    SimOptions unsolicited;
+    unsolicited.bUnsolicited = true;
+    RtuAbilities withUnsolicited;
+    withUnsolicited.bUnsolicited = true;
+    expected = kAllPass;
+    expected["app.unsolicited-disable"] = Verdict::PASS;
+    expected["app.unsolicited-enable"] = Verdict::PASS;
+    EXPECT_EQ(Run(unsolicited, withUnsolicited), expected);
+    // DISABLE_UNSOLICITED (21) of classes 1, 2, 3, its response, then silence.
+    EXPECT_EQ(m_Frames["app.unsolicited-disable"],
+              (std::vector<std::string>{"05 64 11 C4 36 00 AE 0C 10 BE C0 C0 15 3C 02 06 3C 03 06 3C 04 06 1A 55",
+                                        "05 64 0A 44 AE 0C 36 00 BF D6 C0 C0 81 94 00 51 1B"}));
+
     // An RTU with more binary inputs than the engineer declared: the reads of them whole say
     // so, and the range past the declared last point is answered.
     RtuAbilities fewer;
@@ -205,8 +223,8 @@ TEST_F(ConformCheckTest, ARunWritesItsReportAndARecordingTsharkReads)
     };
     const ConformRun run = RunConformance(session, "RTU 54, master 3246, in-process", hooks);
     ASSERT_EQ(run.Results.size(), ConformChecks().size());
-    EXPECT_EQ(progress.front(), "1/35 link.reset");
-    EXPECT_EQ(progress.back(), "35/35 field.input-change");
+    EXPECT_EQ(progress.front(), "1/37 app.unsolicited-disable");
+    EXPECT_EQ(progress.back(), "37/37 field.input-change");
     EXPECT_FALSE(run.Passed());
 
     char dir[] = "/tmp/quelt-conform-XXXXXX";
@@ -218,7 +236,7 @@ TEST_F(ConformCheckTest, ARunWritesItsReportAndARecordingTsharkReads)
     html << file.rdbuf();
     const std::string report = html.str();
     for (const char* pszPart : {"<h1>一致性测试报告</h1>", "RTU 54, master 3246, in-process", "Quelt " QUELT_VERSION,
-                                "通过 23</span>", "不通过 1</span>", "不适用 9</span>", "未完成 2</span>",
+                                "通过 23</span>", "不通过 1</span>", "不适用 11</span>", "未完成 2</span>",
                                 "<td class=\"fail\">不通过</td>", "id=\"link.other-destination\"",
                                 "05 64 05 C0 36 00 AE 0C A7 07", "链路层 复位 (link "})
         EXPECT_NE(report.find(pszPart), std::string::npos) << pszPart;
@@ -314,6 +332,41 @@ TEST_F(ConformCheckTest, AnInputChangedInTheFieldIsFoundAmongTheEvents)
             EXPECT_LT(m_Clock.MonotonicMs() - tTold, 70'000);
         }
     }
+}
+
+// Unsolicited fragments that come during an exchange are kept apart from the response and
+// confirmed with UNS set, as the RTU needs to stop repeating them.
+TEST_F(ConformCheckTest, UnsolicitedFragmentsAreConfirmedWithUnsAndKeptApart)
+{
+    SimOptions options;
+    options.nChangeMs = 0;
+    options.bUnsolicited = true;
+    COutstationLine line(options);
+    line.Rtu().Database().SetAnalog(7, 1234, line.Rtu().RtuTime());
+    RtuAbilities abilities;
+    abilities.nRtu = options.nAddress;
+    abilities.nMaster = options.nMaster;
+    CConformSession session(line, abilities, [this](int nMs) { m_Clock.Advance(nMs); });
+    // Enable class 1 to 3 unsolicited responses: the event goes out unasked.
+    const CConformSession::Answer enabled =
+        session.Ask(AppRequest(session.NextSeq(), {0x14, 60, 2, 0x06, 60, 3, 0x06, 60, 4, 0x06}));
+    const CConformSession::Answer answer = session.Ask(AppRequest(session.NextSeq(), {0x01, 60, 1, 0x06}));
+    std::vector<std::vector<std::uint8_t>> unsolicited = enabled.Unsolicited;
+    unsolicited.insert(unsolicited.end(), answer.Unsolicited.begin(), answer.Unsolicited.end());
+    ASSERT_FALSE(unsolicited.empty());
+    EXPECT_EQ(unsolicited.back()[1], 0x82);  // UNSOLICITED_RESPONSE
+    for (const auto* pAnswer : {&enabled, &answer})
+        for (const std::vector<std::uint8_t>& fragment : pAnswer->Fragments)
+            EXPECT_EQ(fragment[1], 0x81);  // the responses alone
+    // The confirm of the last unsolicited fragment: FIR FIN UNS and its sequence, CONFIRM.
+    const std::uint8_t byConfirm = static_cast<std::uint8_t>(0xD0 | (unsolicited.back()[0] & 0x0F));
+    bool bConfirmed = false;
+    for (const qdec::LineRecord& record : session.Records()) {
+        const qdec::LinkFrameInfo link = qdec::DecodeLinkFrame(record.Octets);
+        bConfirmed = bConfirmed || (record.dir == qdec::Direction::Sent && link.userData.size() == 3 &&
+                                    link.userData[1] == byConfirm && link.userData[2] == 0x00);
+    }
+    EXPECT_TRUE(bConfirmed);
 }
 
 // The operator stops a run while a check awaits the RTU: the wait ends at once, that check
