@@ -15,6 +15,7 @@ struct RtuAbilities {
     bool bUnsolicited = false;
     bool bTimeSync = true;
     bool bUtcTime = true;       // its clock counts IEEE 1815 UTC; false: ms since the 1st of the month
+    bool bLanTime = false;      // takes the LAN procedure: RECORD_CURRENT_TIME, then a write of 50.3
     bool bFreeze = true;
     bool bSelfAddress = false;  // answers link frames to 0xFFFC
     bool bRestart = false;      // cold and warm restarts may be asked for

@@ -48,7 +48,9 @@ RtuAbilities ConfiguredAbilities(int nPort)
     // The longest frame at the line's speed, and a second for the RTU to think; on TCP the
     // network's delays instead of a speed.
     const int nBaud = std::max(300, g_nBaudRate.load());
-    a.nAnswerMs = IsTcpDevice(PortDevice(nPort)) ? kTcpAnswerMs : 1000 + 292 * 11 * 1000 / nBaud;
+    const bool bTcp = IsTcpDevice(PortDevice(nPort));
+    a.nAnswerMs = bTcp ? kTcpAnswerMs : 1000 + 292 * 11 * 1000 / nBaud;
+    a.bLanTime = bTcp;  // an RTU on the network sets its clock the LAN way
     return a;
 }
 

@@ -1,5 +1,6 @@
-// The services around the data: delay measurement and the time written (IIN1.4 cleared
-// after it), and the counters frozen, with and without clearing.
+// The services around the data: delay measurement and the time written, by the serial and
+// by the LAN procedure (IIN1.4 cleared after it), and the counters frozen, with and without
+// clearing.
 #include <string>
 
 #include "conform/Check.h"
@@ -13,7 +14,8 @@ using lang::translate;
 
 namespace {
 
-constexpr std::uint8_t kWrite = 0x02, kImmedFreeze = 0x07, kFreezeClear = 0x09, kDelayMeasure = 0x17;
+constexpr std::uint8_t kWrite = 0x02, kImmedFreeze = 0x07, kFreezeClear = 0x09, kDelayMeasure = 0x17,
+                       kRecordCurrentTime = 0x18;
 constexpr std::uint8_t kIin1NeedTime = 0x10;
 constexpr std::uint8_t kIin2Faults = 0x07;  // no such function, unknown object, parameter error
 
@@ -44,13 +46,14 @@ CheckResult DelayMeasurement(CConformSession& s)
     return span.Result(Verdict::PASS);
 }
 
-// The time written as 50.1, in the convention declared: IEEE 1815 UTC, or the month's
+// The master's clock now in the convention declared: IEEE 1815 UTC, or the month's
 // milliseconds some masters use.
-CheckResult TimeWrite(CConformSession& s)
+std::uint64_t MasterTimeMs(const RtuAbilities& a) { return a.bUtcTime ? UtcMs() : MillisecondsOfMonth(Clock().LocalNow()); }
+
+// A write of the time object, 50.1 (the time now) or 50.3 (the time recorded), count 1.
+CheckResult WriteTime(CConformSession& s, const CheckSpan& span, int nVariation, std::uint64_t qwMs)
 {
-    const CheckSpan span(s);
-    const std::uint64_t qwMs = s.Abilities().bUtcTime ? UtcMs() : MillisecondsOfMonth(Clock().LocalNow());
-    std::vector<std::uint8_t> body{kWrite, 50, 1, 0x07, 0x01};
+    std::vector<std::uint8_t> body{kWrite, 50, static_cast<std::uint8_t>(nVariation), 0x07, 0x01};
     for (int i = 0; i < 6; ++i)
         body.push_back(static_cast<std::uint8_t>(qwMs >> (8 * i)));
     std::string fault;
@@ -61,6 +64,25 @@ CheckResult TimeWrite(CConformSession& s)
         return span.Result(Verdict::FAIL, lang::Fill(translate("Conformance", "对时之后 IIN1.4 仍然置位: IIN1 %1"),
                                                      HexOctet(response[2])));
     return span.Result(Verdict::PASS);
+}
+
+CheckResult TimeWrite(CConformSession& s)
+{
+    const CheckSpan span(s);
+    return WriteTime(s, span, 1, MasterTimeMs(s.Abilities()));
+}
+
+// The LAN procedure: the RTU notes its time when RECORD_CURRENT_TIME arrives, and the
+// master then writes what its own clock said at that moment as 50.3.
+CheckResult LanTimeWrite(CConformSession& s)
+{
+    const CheckSpan span(s);
+    const std::uint64_t qwRecorded = MasterTimeMs(s.Abilities());
+    std::string fault;
+    Answered(s, {kRecordCurrentTime}, fault);
+    if (!fault.empty())
+        return span.Result(Verdict::FAIL, fault);
+    return WriteTime(s, span, 3, qwRecorded);
 }
 
 CheckResult Freeze(CConformSession& s, std::uint8_t byFunction)
@@ -75,6 +97,7 @@ CheckResult ImmediateFreeze(CConformSession& s) { return Freeze(s, kImmedFreeze)
 CheckResult FreezeAndClear(CConformSession& s) { return Freeze(s, kFreezeClear); }
 
 bool SetsTime(const RtuAbilities& a) { return a.bTimeSync; }
+bool SetsTimeOnLan(const RtuAbilities& a) { return a.bTimeSync && a.bLanTime; }
 bool Freezes(const RtuAbilities& a) { return a.bFreeze; }
 
 }  // namespace
@@ -86,6 +109,9 @@ void AddServiceChecks(std::vector<ConformCheck>& checks)
          QT_TRANSLATE_NOOP("Conformance", "时延测量 (功能码 23) 以含 52.1 或 52.2 的响应回答"), SetsTime, DelayMeasurement},
         {"app.time-write", QT_TRANSLATE_NOOP("Conformance", "对时"),
          QT_TRANSLATE_NOOP("Conformance", "写 50.1 (对时) 被接受, 其响应中 IIN1.4 (需要对时) 已清除"), SetsTime, TimeWrite},
+        {"app.time-write-lan", QT_TRANSLATE_NOOP("Conformance", "LAN 对时"),
+         QT_TRANSLATE_NOOP("Conformance", "记录当前时间 (功能码 24) 被接受, 随后写 50.3 (记录时刻的时间) 被接受, 其响应中 IIN1.4 已清除"),
+         SetsTimeOnLan, LanTimeWrite},
         {"app.freeze", QT_TRANSLATE_NOOP("Conformance", "电度立即冻结"),
          QT_TRANSLATE_NOOP("Conformance", "立即冻结 (功能码 7) 全部计数器被接受"), Freezes, ImmediateFreeze},
         {"app.freeze-clear", QT_TRANSLATE_NOOP("Conformance", "电度冻结并清零"),

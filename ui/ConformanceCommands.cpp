@@ -38,6 +38,7 @@ RtuAbilities OfferedAbilities(int nPort, const RtuAbilities* pLast)
         offered.nSelectTimeoutS = pLast->nSelectTimeoutS;
         offered.bUnsolicited = pLast->bUnsolicited;
         offered.bTimeSync = pLast->bTimeSync;
+        offered.bLanTime = pLast->bLanTime;
         offered.bFreeze = pLast->bFreeze;
         offered.bSelfAddress = pLast->bSelfAddress;
         offered.nFieldWaitS = pLast->nFieldWaitS;

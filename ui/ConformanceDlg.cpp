@@ -48,6 +48,7 @@ CConformanceDlg::CConformanceDlg(const RtuAbilities& configured, const QString& 
       m_pUnsolicited(Ability(tr("支持主动响应 (可启用和禁止)"), configured.bUnsolicited, this)),
       m_pTimeSync(Ability(tr("支持对时"), configured.bTimeSync, this)),
       m_pUtcTime(Ability(tr("时钟为 UTC (否则为每月1日0时起的毫秒)"), configured.bUtcTime, this)),
+      m_pLanTime(Ability(tr("支持 LAN 对时 (记录当前时间, 写 50.3)"), configured.bLanTime, this)),
       m_pFreeze(Ability(tr("支持电度冻结"), configured.bFreeze, this)),
       m_pSelfAddress(Ability(tr("回答自身地址 0xFFFC"), configured.bSelfAddress, this)),
       m_pFieldWait(Count(configured.nFieldWaitS, 0, 600, this)),
@@ -70,7 +71,7 @@ CConformanceDlg::CConformanceDlg(const RtuAbilities& configured, const QString& 
     pForm->addRow(tr("可遥控的点"), m_pControlPoints);
     m_pSelectTimeout->setSuffix(tr(" 秒"));
     pForm->addRow(tr("选择超时"), m_pSelectTimeout);
-    for (QCheckBox* pBox : {m_pUnsolicited, m_pTimeSync, m_pUtcTime, m_pFreeze, m_pSelfAddress})
+    for (QCheckBox* pBox : {m_pUnsolicited, m_pTimeSync, m_pUtcTime, m_pLanTime, m_pFreeze, m_pSelfAddress})
         pForm->addRow(pBox);
     m_pFieldWait->setSpecialValueText(tr("不做"));
     m_pFieldWait->setSuffix(tr(" 秒"));
@@ -121,6 +122,7 @@ void CConformanceDlg::accept()
     a.bUnsolicited = m_pUnsolicited->isChecked();
     a.bTimeSync = m_pTimeSync->isChecked();
     a.bUtcTime = m_pUtcTime->isChecked();
+    a.bLanTime = m_pLanTime->isChecked();
     a.bFreeze = m_pFreeze->isChecked();
     a.bSelfAddress = m_pSelfAddress->isChecked();
     a.nFieldWaitS = m_pFieldWait->value();

@@ -29,6 +29,7 @@ public:
     QCheckBox* m_pUnsolicited;
     QCheckBox* m_pTimeSync;
     QCheckBox* m_pUtcTime;
+    QCheckBox* m_pLanTime;
     QCheckBox* m_pFreeze;
     QCheckBox* m_pSelfAddress;
     QSpinBox* m_pFieldWait;  // seconds the operator has to change an input; 0: not asked

@@ -449,6 +449,10 @@
         <source>现场遥信变位</source>
         <translation>Input changed in the field</translation>
     </message>
+    <message>
+        <source>支持 LAN 对时 (记录当前时间, 写 50.3)</source>
+        <translation>LAN time procedure (record current time, write 50.3)</translation>
+    </message>
 </context>
 <context>
     <name>CConformanceProgress</name>
@@ -1714,6 +1718,14 @@ Report: %3</translation>
     <message>
         <source>启用类 1/2/3 的主动响应 (功能码 20) 以 RESPONSE 回答; 然后再次禁止</source>
         <translation>Enabling unsolicited responses of classes 1/2/3 (function 20) is answered with a RESPONSE; then they are disabled again</translation>
+    </message>
+    <message>
+        <source>LAN 对时</source>
+        <translation>Time write, LAN procedure</translation>
+    </message>
+    <message>
+        <source>记录当前时间 (功能码 24) 被接受, 随后写 50.3 (记录时刻的时间) 被接受, 其响应中 IIN1.4 已清除</source>
+        <translation>RECORD_CURRENT_TIME (function 24) is accepted, then a write of 50.3 (the time at that moment) is accepted, and IIN1.4 is clear in its response</translation>
     </message>
 </context>
 <context>

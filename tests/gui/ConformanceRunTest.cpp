@@ -25,7 +25,7 @@ TEST(ConformanceRunTest, TheDemosRtuPassesFromTheCommandLineAndTheEvidenceIsWrit
     ASSERT_TRUE(quelt.waitForFinished(170'000));  // about 30 s on TCP, a select left to time out included
     const std::string said = quelt.readAllStandardOutput().toStdString();
     EXPECT_EQ(quelt.exitCode(), 0) << said << quelt.readAllStandardError().toStdString();
-    EXPECT_NE(said.find("检查 1 / 37: 禁止主动响应 (app.unsolicited-disable)"), std::string::npos) << said;
+    EXPECT_NE(said.find("检查 1 / 38: 禁止主动响应 (app.unsolicited-disable)"), std::string::npos) << said;
     EXPECT_NE(said.find("app.repeated-request               通过\n"), std::string::npos) << said;
     EXPECT_NE(said.find("app.operate-too-late               通过\n"), std::string::npos) << said;
     EXPECT_EQ(said.find("不通过"), std::string::npos) << said;
@@ -34,7 +34,7 @@ TEST(ConformanceRunTest, TheDemosRtuPassesFromTheCommandLineAndTheEvidenceIsWrit
     std::ifstream report(folder + "/report.html");
     std::stringstream html;
     html << report.rdbuf();
-    EXPECT_NE(html.str().find("<span class=\"pass\">通过 34</span>"), std::string::npos);
+    EXPECT_NE(html.str().find("<span class=\"pass\">通过 35</span>"), std::string::npos);
     ASSERT_TRUE(HaveTshark()) << "tshark is missing: ./run.sh installs it";
     EXPECT_NE(Tshark(folder + "/frames.pcapng", "-Y dnp3.al.func -T fields -e dnp3.al.func").find("129"),
               std::string::npos);  // the RTU's responses, as Wireshark reads them

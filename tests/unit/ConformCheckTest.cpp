@@ -83,6 +83,7 @@ const std::map<std::string, Verdict> kAllPass = {
     {"app.events-confirmed", Verdict::PASS},
     {"app.delay-measure", Verdict::PASS},
     {"app.time-write", Verdict::PASS},
+    {"app.time-write-lan", Verdict::NOT_APPLICABLE},
     {"app.freeze", Verdict::PASS},
     {"app.freeze-clear", Verdict::PASS},
     {"app.select-operate", Verdict::NOT_APPLICABLE},
@@ -162,6 +163,18 @@ TEST_F(ConformCheckTest, EachFaultFailsItsOwnCheckAndNoOther)
     EXPECT_EQ(Run(keepEvents), expected);
     EXPECT_EQ(m_Findings["app.events-confirmed"].rfind("已确认的事件又被发送: ", 0), 0u) << m_Findings["app.events-confirmed"];
 
+    // The LAN procedure where the RTU takes it: RECORD_CURRENT_TIME (24), then 50.3 with the
+    // master's time of that moment.
+    RtuAbilities lan;
+    lan.bLanTime = true;
+    expected = kAllPass;
+    expected["app.time-write-lan"] = Verdict::PASS;
+    EXPECT_EQ(Run({}, lan), expected);
+    ASSERT_EQ(m_Frames["app.time-write-lan"].size(), 4u);
+    // After the link header and the transport and application control octets: the function.
+    EXPECT_EQ(m_Frames["app.time-write-lan"][0].substr(36, 2), "18");  // RECORD_CURRENT_TIME
+    EXPECT_EQ(m_Frames["app.time-write-lan"][2].substr(36, 14), "02 32 03 07 01");  // WRITE 50.3, count 1
+
     // An RTU that sends unsolicited responses: its null one at start is confirmed and they
     // are disabled before the link's checks, which then hear nothing unasked for.
     SimOptions unsolicited;
@@ -223,8 +236,8 @@ TEST_F(ConformCheckTest, ARunWritesItsReportAndARecordingTsharkReads)
     };
     const ConformRun run = RunConformance(session, "RTU 54, master 3246, in-process", hooks);
     ASSERT_EQ(run.Results.size(), ConformChecks().size());
-    EXPECT_EQ(progress.front(), "1/37 app.unsolicited-disable");
-    EXPECT_EQ(progress.back(), "37/37 field.input-change");
+    EXPECT_EQ(progress.front(), "1/38 app.unsolicited-disable");
+    EXPECT_EQ(progress.back(), "38/38 field.input-change");
     EXPECT_FALSE(run.Passed());
 
     char dir[] = "/tmp/quelt-conform-XXXXXX";
@@ -236,7 +249,7 @@ TEST_F(ConformCheckTest, ARunWritesItsReportAndARecordingTsharkReads)
     html << file.rdbuf();
     const std::string report = html.str();
     for (const char* pszPart : {"<h1>一致性测试报告</h1>", "RTU 54, master 3246, in-process", "Quelt " QUELT_VERSION,
-                                "通过 23</span>", "不通过 1</span>", "不适用 11</span>", "未完成 2</span>",
+                                "通过 23</span>", "不通过 1</span>", "不适用 12</span>", "未完成 2</span>",
                                 "<td class=\"fail\">不通过</td>", "id=\"link.other-destination\"",
                                 "05 64 05 C0 36 00 AE 0C A7 07", "链路层 复位 (link "})
         EXPECT_NE(report.find(pszPart), std::string::npos) << pszPart;
