@@ -14,6 +14,12 @@ const char* StopBitsText(int nCode)
     return kTexts[nCode >= 0 && nCode < 3 ? nCode : 0];
 }
 
+std::string LineSettingsText(const LineSettings& line)
+{
+    return std::to_string(line.nBaudRate) + "," + std::to_string(line.nDataBits) + "," + ParityLetter(line.nParity) +
+           "," + StopBitsText(line.nStopBits);
+}
+
 LineSettings CurrentLineSettings()
 {
     return {g_nBaudRate.load(), g_nDataBits.load(), g_nParity.load(), g_nStopBits.load()};

@@ -3,6 +3,8 @@
 // function: a pty forces 8 data bits and no parity, so flags cannot be read back there.
 #include <termios.h>
 
+#include <string>
+
 struct LineSettings {
     int nBaudRate = 1200;
     int nDataBits = 8;
@@ -15,6 +17,8 @@ struct LineSettings {
 // 2 two); a code out of range reads as the first: "N", "O", "E"; "1", "1.5", "2".
 const char* ParityLetter(int nCode);
 const char* StopBitsText(int nCode);
+// "1200,8,N,1".
+std::string LineSettingsText(const LineSettings& line);
 
 // The settings of the configuration words right now.
 LineSettings CurrentLineSettings();

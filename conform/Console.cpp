@@ -8,7 +8,8 @@
 
 using lang::translate;
 
-int RunConformanceConsole(const std::string& folder, const RtuAbilities& abilities, std::FILE* out, std::FILE* err)
+int RunConformanceConsole(const std::string& folder, const RtuAbilities& abilities, std::FILE* out, std::FILE* err,
+                          const MoreEvidence& more)
 {
     const std::int64_t tStart = MonotonicMs();
     RunHooks hooks;
@@ -33,7 +34,7 @@ int RunConformanceConsole(const std::string& folder, const RtuAbilities& abiliti
     for (std::size_t i = 0; i < run.Checks.size(); ++i)
         std::fprintf(out, "%-34s %s%s%s\n", run.Checks[i]->pszId, VerdictText(run.Results[i].verdict),
                      run.Results[i].Finding.empty() ? "" : ": ", run.Results[i].Finding.c_str());
-    if (!WriteConformEvidence(folder, run, error)) {
+    if (!WriteConformEvidence(folder, run, error) || (more && !more(folder, run, error))) {
         std::fprintf(err, "quelt: %s\n", error.c_str());
         return 1;
     }

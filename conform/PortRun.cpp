@@ -56,10 +56,11 @@ RtuAbilities ConfiguredAbilities(int nPort)
 
 std::string ConfiguredIdentity(int nPort)
 {
-    const LineSettings settings = CurrentLineSettings();
-    return lang::Fill(translate("Conformance", "RTU %1, 主站 %2, %3 %4 %5,%6,%7,%8"), g_nRtuAddress & 0xFFFF,
-                      g_nMasterAddress & 0xFFFF, PortName(nPort), PortDevice(nPort), settings.nBaudRate,
-                      settings.nDataBits, ParityLetter(settings.nParity), StopBitsText(settings.nStopBits));
+    const std::string device = PortDevice(nPort);
+    // A TCP line has no speed or framing of its own.
+    const std::string line = IsTcpDevice(device) ? device : device + " " + LineSettingsText(CurrentLineSettings());
+    return lang::Fill(translate("Conformance", "RTU %1, 主站 %2, %3 %4"), g_nRtuAddress & 0xFFFF, g_nMasterAddress & 0xFFFF,
+                      PortName(nPort), line);
 }
 
 bool RunConformanceOnPort(int nPort, const RtuAbilities& abilities, const RunHooks& hooks, ConformRun& run,

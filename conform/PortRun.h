@@ -10,7 +10,8 @@
 // point counts, its time convention, and how long an answer may take at the line's speed.
 RtuAbilities ConfiguredAbilities(int nPort);
 
-// "RTU 4, 主站 3, COM2 /dev/ttyUSB0 9600,8,N,1": the RTU as configured, for the report.
+// "RTU 4, 主站 3, COM2 /dev/ttyUSB0 9600,8,N,1" (on TCP the address alone): the RTU as
+// configured, for the report.
 std::string ConfiguredIdentity(int nPort);
 
 // Opens the port (a TCP RTU has ten seconds to take the connection, less when a stop is

@@ -17,6 +17,7 @@
 #include "ui/ConformanceDlg.h"
 #include "ui/ConformanceProgress.h"
 #include "ui/QueltDlg.h"
+#include "ui/ReportPdf.h"
 
 namespace {
 
@@ -84,6 +85,9 @@ void CQueltDlg::OnConformance()
         ShowMessageBox(tr("报告未能写出\n%1").arg(QString::fromStdString(outcome.Error)).toStdString());
         return;
     }
+    std::string pdfError;
+    if (!WriteConformPdf(choice.Folder().toStdString(), outcome.Run, pdfError))
+        AddAlarm(pdfError);
     const QString verdict = outcome.Run.bStopped ? tr("一致性测试被停止") : tr("一致性测试结束");
     AddAlarm(tr("%1: %2; 报告 %3").arg(verdict, summary, report).toStdString());
     auto* pBox = new QMessageBox(outcome.Run.Passed() ? QMessageBox::Information : QMessageBox::Warning, verdict,

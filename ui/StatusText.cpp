@@ -59,12 +59,6 @@ std::string PauseText(const int (&flags)[kPauseWindows])
 
 }  // namespace
 
-std::string LineSettingsText(const LineSettings& line)
-{
-    return std::to_string(line.nBaudRate) + "," + std::to_string(line.nDataBits) + "," + ParityLetter(line.nParity) +
-           "," + StopBitsText(line.nStopBits);
-}
-
 StatusText ComposeStatusText(const StatusFacts& facts)
 {
     StatusText status;

@@ -25,6 +25,4 @@ struct StatusText {
     bool bAlarm = false;  // port not open or the RTU not answering: shown in red
 };
 
-// "1200,8,N,1".
-std::string LineSettingsText(const LineSettings& line);
 StatusText ComposeStatusText(const StatusFacts& facts);

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -22,6 +23,7 @@
 #include "monitor/EventWording.h"
 #include "sim/DemoRtu.h"
 #include "ui/QtNotify.h"
+#include "ui/ReportPdf.h"
 #include "ui/QtShell.h"
 #include "ui/StationProfile.h"
 #include "ui/Translations.h"
@@ -50,12 +52,14 @@ bool ReadStartupProfile(const CommandLine& cl, StationProfile& profile)
     return false;
 }
 
-// --conformance: the check without a window (and without a display).
+// --conformance: the check without a window, and without a display: the report's PDF is
+// laid out by Qt's text layout on the offscreen platform.
 int RunConformanceWithoutWindow(const CommandLine& cl, char* pszProgram)
 {
     int nQtArgc = 1;
     char* args[] = {pszProgram, nullptr};
-    QCoreApplication app(nQtArgc, args);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(nQtArgc, args);
     InstallChosenLanguage(app, cl);
     SetConfigDefaults();
     if (!cl.ConfigPath.empty()) {
@@ -71,7 +75,7 @@ int RunConformanceWithoutWindow(const CommandLine& cl, char* pszProgram)
         std::fprintf(stderr, "quelt: --control-points: %s\n", error.c_str());
         return 2;
     }
-    return RunConformanceConsole(cl.ConformanceDir, abilities, stdout, stderr);
+    return RunConformanceConsole(cl.ConformanceDir, abilities, stdout, stderr, WriteConformPdf);
 }
 
 }  // namespace

@@ -1592,10 +1592,6 @@ Report: %3</translation>
         <translation>Point list &quot;%1&quot; has more than %2 points</translation>
     </message>
     <message>
-        <source>RTU %1, 主站 %2, %3 %4 %5,%6,%7,%8</source>
-        <translation>RTU %1, master %2, %3 %4 %5,%6,%7,%8</translation>
-    </message>
-    <message>
         <source>测试被停止</source>
         <translation>the run was stopped</translation>
     </message>
@@ -1726,6 +1722,14 @@ Report: %3</translation>
     <message>
         <source>记录当前时间 (功能码 24) 被接受, 随后写 50.3 (记录时刻的时间) 被接受, 其响应中 IIN1.4 已清除</source>
         <translation>RECORD_CURRENT_TIME (function 24) is accepted, then a write of 50.3 (the time at that moment) is accepted, and IIN1.4 is clear in its response</translation>
+    </message>
+    <message>
+        <source>RTU %1, 主站 %2, %3 %4</source>
+        <translation>RTU %1, master %2, %3 %4</translation>
+    </message>
+    <message>
+        <source>无法写入 %1</source>
+        <translation>cannot write %1</translation>
     </message>
 </context>
 <context>

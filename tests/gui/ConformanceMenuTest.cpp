@@ -132,6 +132,7 @@ TEST_F(ConformanceMenuTest, TheRunTakesThePortFromPollingAndGivesItBack)
         std::stringstream html;
         html << report.rdbuf();
         EXPECT_NE(html.str().find("<span class=\"pass\">通过 35</span>"), std::string::npos);
+        EXPECT_GT(std::filesystem::file_size(m_Dir + "/whole/report.pdf"), 1000u);
         const std::vector<std::string> alarms = g_AlarmLog.Texts();
         EXPECT_NE(std::find(alarms.begin(), alarms.end(), "一致性测试开始, 常规召唤暂停"), alarms.end());
         EXPECT_NE(std::find(alarms.begin(), alarms.end(),

@@ -35,6 +35,10 @@ TEST(ConformanceRunTest, TheDemosRtuPassesFromTheCommandLineAndTheEvidenceIsWrit
     std::stringstream html;
     html << report.rdbuf();
     EXPECT_NE(html.str().find("<span class=\"pass\">通过 35</span>"), std::string::npos);
+    std::ifstream pdf(folder + "/report.pdf");
+    std::string head(5, '\0');
+    pdf.read(head.data(), 5);
+    EXPECT_EQ(head, "%PDF-");  // the same report, printed by Qt
     ASSERT_TRUE(HaveTshark()) << "tshark is missing: ./run.sh installs it";
     EXPECT_NE(Tshark(folder + "/frames.pcapng", "-Y dnp3.al.func -T fields -e dnp3.al.func").find("129"),
               std::string::npos);  // the RTU's responses, as Wireshark reads them
