@@ -18,8 +18,8 @@ struct ConformCheck {
 };
 
 // Every check, in the order they run: unsolicited responses disabled, link, reads, transport,
-// application, unsolicited responses enabled (and disabled again), and last those that need
-// the operator in the field.
+// application, unsolicited responses enabled (and disabled again), restarts, and last those
+// that need the operator in the field.
 const std::vector<ConformCheck>& ConformChecks();
 // A check's name or rule in the chosen language.
 const char* ConformText(const char* pszText);
@@ -32,4 +32,5 @@ void AddReadChecks(std::vector<ConformCheck>& checks);
 void AddAppChecks(std::vector<ConformCheck>& checks);
 void AddControlChecks(std::vector<ConformCheck>& checks);
 void AddServiceChecks(std::vector<ConformCheck>& checks);
+void AddRestartChecks(std::vector<ConformCheck>& checks);
 void AddFieldChecks(std::vector<ConformCheck>& checks);

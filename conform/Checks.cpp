@@ -13,6 +13,7 @@ const std::vector<ConformCheck>& ConformChecks()
         AddServiceChecks(all);
         AddControlChecks(all);
         AddUnsolicitedChecks(all, UnsolicitedStep::ENABLE);
+        AddRestartChecks(all);
         AddFieldChecks(all);
         return all;
     }();

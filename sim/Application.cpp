@@ -113,6 +113,7 @@ void COutstation::OnRequest(const std::vector<std::uint8_t>& req)
 
     Reply reply;
     reply.tRequest = m_tFrameStart;
+    bool bRestarts = false;
     switch (byFunc) {
     case fc::READ:
         Read(req, reply);
@@ -146,6 +147,15 @@ void COutstation::OnRequest(const std::vector<std::uint8_t>& req)
         m_tRecorded = reply.tRequest;
         reply.note = "current time recorded";
         break;
+    case fc::COLD_RESTART:
+    case fc::WARM_RESTART:
+        // The time object tells the master how long to wait before it talks to us again.
+        reply.objects.push_back({{52, 2, 0x07, 0x01, static_cast<std::uint8_t>(kRestartMs & 0xFF),
+                                  static_cast<std::uint8_t>(kRestartMs >> 8)},
+                                 {}});
+        reply.note = byFunc == fc::COLD_RESTART ? "cold restart" : "warm restart";
+        bRestarts = true;
+        break;
     case fc::DELAY_MEASURE:
         reply.objects.push_back({{52, 2, 0x07, 0x01, 0x00, 0x00}, {}});
         reply.bDelayMeasure = true;
@@ -165,6 +175,8 @@ void COutstation::OnRequest(const std::vector<std::uint8_t>& req)
         m_Delayed.push_back({bySeq, std::move(reply), Clock::now() + std::chrono::milliseconds(m_Options.nReplyDelayMs)});
     else
         Respond(bySeq, std::move(reply));
+    if (bRestarts)
+        RestartAsked();
 }
 
 void COutstation::SpoilObjects(std::vector<ResponseObject>& objects)
@@ -215,6 +227,22 @@ void COutstation::Restart()
     m_bNeedTime = !m_Options.bNoTimeSync;
     if (m_Log)
         m_Log("fault: restart");
+}
+
+void COutstation::RestartAsked()
+{
+    // What a restart leaves for the master to see, the response to the request that asked
+    // for it still on its way: the link and the application start afresh, the restart
+    // indication is set and the clock needs setting.
+    m_bLinkReset = false;
+    m_nExpectedFcb = 1;
+    m_LastRequest.clear();
+    m_LastResponse.clear();
+    m_Selection.reset();
+    m_uUnsolClasses = 0;
+    m_bUnsolNullDue = m_Options.bUnsolicited;
+    m_bRestart = true;
+    m_bNeedTime = !m_Options.bNoTimeSync;
 }
 
 void COutstation::OnNewConnection()

@@ -108,6 +108,8 @@ private:
     // The faults that spoil a response or a whole device.
     void SpoilObjects(std::vector<ResponseObject>& objects);
     void Restart();
+    // A cold or warm restart the master asked for, after its response.
+    void RestartAsked();
     // What the link, the transport and the exchanges under way hold: gone with a restart
     // or a new connection.
     void ForgetExchanges();
@@ -171,6 +173,7 @@ private:
     std::deque<DelayedReply> m_Delayed;
     int m_nResponsesWithObjects = 0;
     static constexpr auto kUnsolicitedRetry = std::chrono::seconds(5);
+    static constexpr int kRestartMs = 500;  // a cold or warm restart is done this soon
     static constexpr int kUnsolicitedMark = 16;  // event marks of unsolicited sequences
     unsigned m_uUnsolClasses = 0;  // bit c: class c enabled
     bool m_bUnsolNullDue = false;  // the null response at start not yet confirmed

@@ -42,6 +42,7 @@ RtuAbilities OfferedAbilities(int nPort, const RtuAbilities* pLast)
         offered.bLanTime = pLast->bLanTime;
         offered.bFreeze = pLast->bFreeze;
         offered.bSelfAddress = pLast->bSelfAddress;
+        offered.bRestart = pLast->bRestart;
         offered.nFieldWaitS = pLast->nFieldWaitS;
     }
     return offered;

@@ -51,6 +51,7 @@ CConformanceDlg::CConformanceDlg(const RtuAbilities& configured, const QString& 
       m_pLanTime(Ability(tr("支持 LAN 对时 (记录当前时间, 写 50.3)"), configured.bLanTime, this)),
       m_pFreeze(Ability(tr("支持电度冻结"), configured.bFreeze, this)),
       m_pSelfAddress(Ability(tr("回答自身地址 0xFFFC"), configured.bSelfAddress, this)),
+      m_pRestart(Ability(tr("允许冷启动和热启动 RTU"), configured.bRestart, this)),
       m_pFieldWait(Count(configured.nFieldWaitS, 0, 600, this)),
       m_pFolder(new QLineEdit(folder, this)),
       m_Abilities(configured)
@@ -71,7 +72,7 @@ CConformanceDlg::CConformanceDlg(const RtuAbilities& configured, const QString& 
     pForm->addRow(tr("可遥控的点"), m_pControlPoints);
     m_pSelectTimeout->setSuffix(tr(" 秒"));
     pForm->addRow(tr("选择超时"), m_pSelectTimeout);
-    for (QCheckBox* pBox : {m_pUnsolicited, m_pTimeSync, m_pUtcTime, m_pLanTime, m_pFreeze, m_pSelfAddress})
+    for (QCheckBox* pBox : {m_pUnsolicited, m_pTimeSync, m_pUtcTime, m_pLanTime, m_pFreeze, m_pSelfAddress, m_pRestart})
         pForm->addRow(pBox);
     m_pFieldWait->setSpecialValueText(tr("不做"));
     m_pFieldWait->setSuffix(tr(" 秒"));
@@ -125,6 +126,7 @@ void CConformanceDlg::accept()
     a.bLanTime = m_pLanTime->isChecked();
     a.bFreeze = m_pFreeze->isChecked();
     a.bSelfAddress = m_pSelfAddress->isChecked();
+    a.bRestart = m_pRestart->isChecked();
     a.nFieldWaitS = m_pFieldWait->value();
     m_Abilities = a;
     QDialog::accept();

@@ -32,6 +32,7 @@ public:
     QCheckBox* m_pLanTime;
     QCheckBox* m_pFreeze;
     QCheckBox* m_pSelfAddress;
+    QCheckBox* m_pRestart;
     QSpinBox* m_pFieldWait;  // seconds the operator has to change an input; 0: not asked
     QLineEdit* m_pFolder;
 

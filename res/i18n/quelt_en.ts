@@ -453,6 +453,10 @@
         <source>支持 LAN 对时 (记录当前时间, 写 50.3)</source>
         <translation>LAN time procedure (record current time, write 50.3)</translation>
     </message>
+    <message>
+        <source>允许冷启动和热启动 RTU</source>
+        <translation>The RTU may be restarted (cold and warm)</translation>
+    </message>
 </context>
 <context>
     <name>CConformanceProgress</name>
@@ -1731,6 +1735,38 @@ Report: %3</translation>
         <source>无法写入 %1</source>
         <translation>cannot write %1</translation>
     </message>
+    <message>
+        <source>写 80.1 清除之后 IIN1.7 仍然置位: IIN1 %1</source>
+        <translation>IIN1.7 still set after 80.1 was written to clear it: IIN1 %1</translation>
+    </message>
+    <message>
+        <source>重新启动的响应中没有时间对象 52.1 或 52.2: %1</source>
+        <translation>the response to the restart holds no time object 52.1 or 52.2: %1</translation>
+    </message>
+    <message>
+        <source>重新启动之后, 链路复位没有得到确认</source>
+        <translation>after the restart the link reset was not acknowledged</translation>
+    </message>
+    <message>
+        <source>重新启动之后 IIN1.7 (设备重启) 没有置位: IIN1 %1</source>
+        <translation>IIN1.7 (device restart) not set after the restart: IIN1 %1</translation>
+    </message>
+    <message>
+        <source>热启动</source>
+        <translation>Warm restart</translation>
+    </message>
+    <message>
+        <source>热启动 (功能码 14) 以含 52.1 或 52.2 的响应回答; 之后 IIN1.7 置位, 写 80.1 后清除</source>
+        <translation>A warm restart (function 14) is answered with 52.1 or 52.2; then IIN1.7 is set, and cleared by a write of 80.1</translation>
+    </message>
+    <message>
+        <source>冷启动</source>
+        <translation>Cold restart</translation>
+    </message>
+    <message>
+        <source>冷启动 (功能码 13) 以含 52.1 或 52.2 的响应回答; 之后 IIN1.7 置位, 写 80.1 后清除</source>
+        <translation>A cold restart (function 13) is answered with 52.1 or 52.2; then IIN1.7 is set, and cleared by a write of 80.1</translation>
+    </message>
 </context>
 <context>
     <name>DetailWording</name>
@@ -2198,11 +2234,11 @@ Report: %3</translation>
     </message>
     <message>
         <source>冷启动</source>
-        <translation>COLD_RESTART</translation>
+        <translation>Cold restart</translation>
     </message>
     <message>
         <source>热启动</source>
-        <translation>WARM_RESTART</translation>
+        <translation>Warm restart</translation>
     </message>
     <message>
         <source>允许主动上送</source>

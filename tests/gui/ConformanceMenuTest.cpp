@@ -76,6 +76,7 @@ protected:
             EXPECT_EQ(choice.m_pSubset->currentText().toStdString(), "子集级别 2");
             choice.m_pControlPoints->setText(QStringLiteral("3"));
             choice.m_pFieldWait->setValue(30);  // the demo's RTU changes its inputs by itself
+            choice.m_pRestart->setChecked(true);
             EXPECT_EQ(choice.m_pSelectTimeout->value(), 10);  // as the demo's RTU has it
             choice.m_pFolder->setText(QString::fromStdString(folder));
             choice.accept();
@@ -120,7 +121,7 @@ TEST_F(ConformanceMenuTest, TheRunTakesThePortFromPollingAndGivesItBack)
         m_Seen.clear();
         const int nResetsBefore = resets();
         RunFromTheMenu(dlg, m_Dir + "/whole", 0);
-        EXPECT_NE(m_Outcome.find("所有适用的检查都通过了\n通过 35, 不通过 0, 不适用 3, 未完成 0"), std::string::npos)
+        EXPECT_NE(m_Outcome.find("所有适用的检查都通过了\n通过 37, 不通过 0, 不适用 3, 未完成 0"), std::string::npos)
             << m_Outcome;
         EXPECT_TRUE(std::any_of(m_Seen.begin(), m_Seen.end(), [](const std::string& seen) {
             return seen.ends_with(": 选择超时后的执行 (app.operate-too-late)");  // the one that waits longest
@@ -131,12 +132,12 @@ TEST_F(ConformanceMenuTest, TheRunTakesThePortFromPollingAndGivesItBack)
         std::ifstream report(m_Dir + "/whole/report.html");
         std::stringstream html;
         html << report.rdbuf();
-        EXPECT_NE(html.str().find("<span class=\"pass\">通过 35</span>"), std::string::npos);
+        EXPECT_NE(html.str().find("<span class=\"pass\">通过 37</span>"), std::string::npos);
         EXPECT_GT(std::filesystem::file_size(m_Dir + "/whole/report.pdf"), 1000u);
         const std::vector<std::string> alarms = g_AlarmLog.Texts();
         EXPECT_NE(std::find(alarms.begin(), alarms.end(), "一致性测试开始, 常规召唤暂停"), alarms.end());
         EXPECT_NE(std::find(alarms.begin(), alarms.end(),
-                            "一致性测试结束: 通过 35, 不通过 0, 不适用 3, 未完成 0; 报告 " + m_Dir + "/whole/report.html"),
+                            "一致性测试结束: 通过 37, 不通过 0, 不适用 3, 未完成 0; 报告 " + m_Dir + "/whole/report.html"),
                   alarms.end());
 
         // Polling is back: the engine resets the link anew and the status line says how it is.

@@ -25,7 +25,7 @@ TEST(ConformanceRunTest, TheDemosRtuPassesFromTheCommandLineAndTheEvidenceIsWrit
     ASSERT_TRUE(quelt.waitForFinished(170'000));  // about 30 s on TCP, a select left to time out included
     const std::string said = quelt.readAllStandardOutput().toStdString();
     EXPECT_EQ(quelt.exitCode(), 0) << said << quelt.readAllStandardError().toStdString();
-    EXPECT_NE(said.find("检查 1 / 38: 禁止主动响应 (app.unsolicited-disable)"), std::string::npos) << said;
+    EXPECT_NE(said.find("检查 1 / 40: 禁止主动响应 (app.unsolicited-disable)"), std::string::npos) << said;
     EXPECT_NE(said.find("app.repeated-request               通过\n"), std::string::npos) << said;
     EXPECT_NE(said.find("app.operate-too-late               通过\n"), std::string::npos) << said;
     EXPECT_EQ(said.find("不通过"), std::string::npos) << said;

@@ -93,6 +93,8 @@ const std::map<std::string, Verdict> kAllPass = {
     {"app.operate-after-request", Verdict::NOT_APPLICABLE},
     {"app.direct-operate", Verdict::NOT_APPLICABLE},
     {"app.direct-operate-nr", Verdict::NOT_APPLICABLE},
+    {"app.warm-restart", Verdict::NOT_APPLICABLE},
+    {"app.cold-restart", Verdict::NOT_APPLICABLE},
     {"field.input-change", Verdict::NOT_APPLICABLE},
 };
 
@@ -175,6 +177,25 @@ TEST_F(ConformCheckTest, EachFaultFailsItsOwnCheckAndNoOther)
     EXPECT_EQ(m_Frames["app.time-write-lan"][0].substr(36, 2), "18");  // RECORD_CURRENT_TIME
     EXPECT_EQ(m_Frames["app.time-write-lan"][2].substr(36, 14), "02 32 03 07 01");  // WRITE 50.3, count 1
 
+    // Restarts where they are allowed: the time to wait, the restart indication, cleared.
+    RtuAbilities restarts;
+    restarts.bRestart = true;
+    expected = kAllPass;
+    expected["app.warm-restart"] = Verdict::PASS;
+    expected["app.cold-restart"] = Verdict::PASS;
+    EXPECT_EQ(Run({}, restarts), expected);
+    // The restart indication cleared (80.1 written), WARM_RESTART (14) and its response with
+    // 52.2, 500 ms; after the link reset, IIN1.7 set, cleared once more.
+    const std::vector<std::string>& warm = m_Frames["app.warm-restart"];
+    ASSERT_EQ(warm.size(), 10u);
+    EXPECT_EQ(warm[0].substr(36, 20), "02 50 01 00 07 07 00");
+    EXPECT_EQ(warm[1].substr(36, 8), "81 00 00");
+    EXPECT_EQ(warm[2].substr(36, 2), "0E");
+    EXPECT_EQ(warm[3].substr(36, 26), "81 00 00 34 02 07 01 F4 01");
+    EXPECT_EQ(warm[4], "05 64 05 C0 36 00 AE 0C A7 07");
+    EXPECT_EQ(warm[7].substr(36, 8), "81 90 00");  // IIN1.7, and IIN1.4: the clock needs setting
+    EXPECT_EQ(warm[9].substr(36, 8), "81 10 00");
+
     // An RTU that sends unsolicited responses: its null one at start is confirmed and they
     // are disabled before the link's checks, which then hear nothing unasked for.
     SimOptions unsolicited;
@@ -236,8 +257,8 @@ TEST_F(ConformCheckTest, ARunWritesItsReportAndARecordingTsharkReads)
     };
     const ConformRun run = RunConformance(session, "RTU 54, master 3246, in-process", hooks);
     ASSERT_EQ(run.Results.size(), ConformChecks().size());
-    EXPECT_EQ(progress.front(), "1/38 app.unsolicited-disable");
-    EXPECT_EQ(progress.back(), "38/38 field.input-change");
+    EXPECT_EQ(progress.front(), "1/40 app.unsolicited-disable");
+    EXPECT_EQ(progress.back(), "40/40 field.input-change");
     EXPECT_FALSE(run.Passed());
 
     char dir[] = "/tmp/quelt-conform-XXXXXX";
@@ -249,7 +270,7 @@ TEST_F(ConformCheckTest, ARunWritesItsReportAndARecordingTsharkReads)
     html << file.rdbuf();
     const std::string report = html.str();
     for (const char* pszPart : {"<h1>一致性测试报告</h1>", "RTU 54, master 3246, in-process", "Quelt " QUELT_VERSION,
-                                "通过 23</span>", "不通过 1</span>", "不适用 12</span>", "未完成 2</span>",
+                                "通过 23</span>", "不通过 1</span>", "不适用 14</span>", "未完成 2</span>",
                                 "<td class=\"fail\">不通过</td>", "id=\"link.other-destination\"",
                                 "05 64 05 C0 36 00 AE 0C A7 07", "链路层 复位 (link "})
         EXPECT_NE(report.find(pszPart), std::string::npos) << pszPart;

@@ -258,13 +258,20 @@ TEST_F(OutstationTest, SelectBeforeOperateAsTheStandardSays)
     EXPECT_EQ(m_pRtu->Database().Yx(5), 1);
 }
 
-TEST_F(OutstationTest, UnsupportedFunctionsAndTheRestartIndication)
+TEST_F(OutstationTest, UnsupportedFunctionsRestartsAndTheRestartIndication)
 {
-    Request("C4 0D");  // cold restart is not offered
-    const std::vector<std::uint8_t> response = Response();
+    Request("C4 10");  // initialise application is not offered
+    std::vector<std::uint8_t> response = Response();
     EXPECT_EQ(response[3] & COutstation::IIN2_NO_FUNC, COutstation::IIN2_NO_FUNC);
     Request("C5 02 50 01 00 07 07 00");  // clear the restart indication
     EXPECT_EQ(Response()[2] & COutstation::IIN1_RESTART, 0);
+    // A warm restart: the wait in 52.2 (500 ms), then the indication is set again.
+    Request("C6 0E");
+    response = Response();
+    EXPECT_EQ(std::vector<std::uint8_t>(response.begin() + 4, response.end()),
+              (std::vector<std::uint8_t>{0x34, 0x02, 0x07, 0x01, 0xF4, 0x01}));
+    Request("C7 01 3C 02 06");
+    EXPECT_EQ(Response()[2] & COutstation::IIN1_RESTART, COutstation::IIN1_RESTART);
 }
 
 TEST(SimCommandLineTest, OptionsAndErrors)
