@@ -72,32 +72,65 @@ int CConformSession::Take(std::vector<qdec::LineRecord>& out)
 
 std::vector<qdec::LineRecord> CConformSession::Await(int nFrames)
 {
-    std::vector<qdec::LineRecord> received;
+    std::vector<qdec::LineRecord> answers;
     std::int64_t tQuietUntil = Clock().MonotonicMs() + m_Abilities.nAnswerMs;
     // An RTU that never stops sending does not hold the run: ten answer times at most.
     const std::int64_t tEnd = Clock().MonotonicMs() + 10 * std::int64_t{m_Abilities.nAnswerMs};
     for (;;) {
-        const int nTaken = Take(received);
+        std::vector<qdec::LineRecord> taken;
+        const int nTaken = Take(taken);
+        Keep(taken, answers);
         int nWhole = 0;
-        for (const qdec::LineRecord& record : received)
+        for (const qdec::LineRecord& record : answers)
             nWhole += record.kind == qdec::RecordKind::Frame ? 1 : 0;
         if (nWhole >= nFrames)
             break;
         if (nTaken > 0)
             tQuietUntil = Clock().MonotonicMs() + m_Abilities.nAnswerMs;  // the RTU is still talking
         if (Clock().MonotonicMs() >= std::min(tQuietUntil, tEnd) || Stopped()) {
-            m_Framer.Flush(Clock().MonotonicUs(), received, true);
+            std::vector<qdec::LineRecord> rest;
+            m_Framer.Flush(Clock().MonotonicUs(), rest, true);
+            Keep(rest, answers);
             break;
         }
         m_Wait(kStepMs);
     }
-    for (qdec::LineRecord& record : received) {
+    return answers;
+}
+
+void CConformSession::Keep(std::vector<qdec::LineRecord>& taken, std::vector<qdec::LineRecord>& answers)
+{
+    for (qdec::LineRecord& record : taken) {
         record.PortName = "RTU";
         m_Records.push_back(record);
         ReportEvent(ev::OctetsReceived{{record.Octets.data(), record.Octets.size()}});
         ReportEvent(ev::ReceivedFrameEnded{});
+        if (!TakeUnsolicited(record))
+            answers.push_back(std::move(record));
     }
-    return received;
+}
+
+bool CConformSession::TakeUnsolicited(const qdec::LineRecord& record)
+{
+    if (record.kind != qdec::RecordKind::Frame)
+        return false;
+    const qdec::LinkFrameInfo link = qdec::DecodeLinkFrame(record.Octets);
+    if (!link.CrcOk() || !link.header.bPrm || link.userData.empty())
+        return false;
+    const qdec::TransportHeader t = qdec::ReadTransportHeader(link.userData);
+    if (t.bFir)
+        m_bUnsolicitedUnderWay = link.userData.size() >= 2 && (link.userData[1] & ac::UNS) != 0;
+    if (!m_bUnsolicitedUnderWay)
+        return false;
+    qdec::CFragmentAssembler::Result result = m_UnsolicitedSegments.Add(link.userData);
+    if (t.bFin)
+        m_bUnsolicitedUnderWay = false;
+    if (result.bComplete && result.Fragment.size() >= 2) {
+        if ((result.Fragment[0] & ac::CON) != 0)  // the RTU repeats it until confirmed
+            Confirm(result.Fragment[0]);
+        m_Unsolicited.push_back(std::move(result.Fragment));
+    }
+    return true;
 }
 
 void CConformSession::Confirm(std::uint8_t byControl)
@@ -145,6 +178,14 @@ CConformSession::Answer CConformSession::Ask(const std::vector<std::uint8_t>& re
 CConformSession::Answer CConformSession::AskInSegments(const std::vector<std::vector<std::uint8_t>>& segments,
                                                       bool bConfirm)
 {
+    const std::size_t nUnsolicitedBefore = m_Unsolicited.size();
+    Answer answer = Exchange(segments, bConfirm);
+    answer.Unsolicited.assign(m_Unsolicited.begin() + static_cast<std::ptrdiff_t>(nUnsolicitedBefore), m_Unsolicited.end());
+    return answer;
+}
+
+CConformSession::Answer CConformSession::Exchange(const std::vector<std::vector<std::uint8_t>>& segments, bool bConfirm)
+{
     Answer answer;
     for (const std::vector<std::uint8_t>& segment : segments)
         Send(Frame(dl::PRM | dl::UNCONFIRMED_USER_DATA, segment));
@@ -172,13 +213,12 @@ CConformSession::Answer CConformSession::AskInSegments(const std::vector<std::ve
             if (!result.bComplete || result.Fragment.size() < 2)
                 continue;
             const std::uint8_t byControl = result.Fragment[0];
-            const bool bUnsolicited = (byControl & ac::UNS) != 0;
-            (bUnsolicited ? answer.Unsolicited : answer.Fragments).push_back(std::move(result.Fragment));
-            if ((byControl & ac::CON) != 0 && !bConfirm && !bUnsolicited)
+            answer.Fragments.push_back(std::move(result.Fragment));
+            if ((byControl & ac::CON) != 0 && !bConfirm)
                 return answer;  // the RTU waits for a confirm that will not come
             if ((byControl & ac::CON) != 0)  // the RTU waits for our confirm
                 Confirm(byControl);
-            bLast = (byControl & ac::FIN) != 0 && !bUnsolicited;
+            bLast = (byControl & ac::FIN) != 0;
         }
         if (bLast)
             return answer;

@@ -10,6 +10,7 @@
 
 #include "conform/Abilities.h"
 #include "decode/Record.h"
+#include "decode/Transport.h"
 #include "record/TapFramer.h"
 
 class ILine;
@@ -37,6 +38,8 @@ public:
             m_Instruct(text, nLimitS);
     }
     const std::vector<qdec::LineRecord>& Records() const { return m_Records; }
+    // Every unsolicited fragment the RTU sent during the run, in order.
+    const std::vector<std::vector<std::uint8_t>>& Unsolicited() const { return m_Unsolicited; }
 
     // A link frame from the master: DIR set, the master as source, to the RTU unless told.
     std::vector<std::uint8_t> Frame(std::uint8_t byCtrl, std::span<const std::uint8_t> userData = {}) const;
@@ -45,7 +48,8 @@ public:
     // Octets to the line, kept as one record; false when the line took them not all.
     bool Send(const std::vector<std::uint8_t>& octets);
     // What the RTU sends, until nFrames whole frames came or the RTU has been silent for
-    // its answer time. Each is kept in the records too.
+    // its answer time. Each is kept in the records too. Unsolicited responses are no answer
+    // to anything: they are kept in the records, confirmed, and left out.
     std::vector<qdec::LineRecord> Await(int nFrames);
     // Resets the link and takes its ACK; false when none came.
     bool ResetLink();
@@ -55,13 +59,12 @@ public:
     // or silence. The frames of the exchange are kept in the records.
     struct Answer {
         std::vector<std::vector<std::uint8_t>> Fragments;  // the response's application fragments, in order
-        std::vector<std::vector<std::uint8_t>> Unsolicited;  // unsolicited ones that came meanwhile, confirmed
+        std::vector<std::vector<std::uint8_t>> Unsolicited;  // unsolicited fragments that came meanwhile
         std::vector<qdec::LineRecord> Frames;               // the RTU's frames
         std::vector<std::string> TransportFaults;           // what its segments broke
     };
     // With bConfirm false no confirm goes out for the response, as if it was lost: the
-    // exchange ends with the first fragment that asks for one. Unsolicited fragments are
-    // always confirmed.
+    // exchange ends with the first fragment that asks for one.
     Answer Ask(const std::vector<std::uint8_t>& request, bool bConfirm = true);
     // The same, with the request's segments as given (transport header first in each).
     Answer AskInSegments(const std::vector<std::vector<std::uint8_t>>& segments, bool bConfirm = true);
@@ -71,6 +74,13 @@ public:
     std::uint8_t NextSeq() { return static_cast<std::uint8_t>(m_nAppSeq++ & 0x0F); }
 
 private:
+    Answer Exchange(const std::vector<std::vector<std::uint8_t>>& segments, bool bConfirm);
+    // Taken records into the run's records and the traffic windows; all but unsolicited
+    // segments into answers.
+    void Keep(std::vector<qdec::LineRecord>& taken, std::vector<qdec::LineRecord>& answers);
+    // A segment of an unsolicited fragment is taken here (the fragment confirmed when whole
+    // and asked for): true. Anything else: false.
+    bool TakeUnsolicited(const qdec::LineRecord& record);
     // The confirm of the fragment with this application control octet.
     void Confirm(std::uint8_t byControl);
     // What waits on the line into records; the octets taken.
@@ -80,6 +90,9 @@ private:
     RtuAbilities m_Abilities;
     Wait m_Wait;
     std::function<bool()> m_StopAsked;
+    qdec::CFragmentAssembler m_UnsolicitedSegments;
+    bool m_bUnsolicitedUnderWay = false;
+    std::vector<std::vector<std::uint8_t>> m_Unsolicited;  // every unsolicited fragment of the run
     Instruct m_Instruct;
     CTapFramer m_Framer;
     std::vector<qdec::LineRecord> m_Records;

@@ -10,8 +10,6 @@
 #include "conform/Session.h"
 #include "core/Translate.h"
 #include "decode/Link.h"
-#include "decode/Transport.h"
-#include "proto/AppControl.h"
 
 using lang::translate;
 
@@ -35,19 +33,6 @@ std::string Switch(CConformSession& s, const CheckSpan& span, std::uint8_t byFun
     return {};
 }
 
-// The first frame of these that begins an unsolicited fragment; nullptr when none does.
-const qdec::LineRecord* UnsolicitedAmong(const std::vector<qdec::LineRecord>& records)
-{
-    for (const qdec::LineRecord& record : records) {
-        const qdec::LinkFrameInfo link = qdec::DecodeLinkFrame(record.Octets);
-        if (record.kind != qdec::RecordKind::Frame || !link.CrcOk() || link.userData.size() < 3)
-            continue;
-        if (qdec::ReadTransportHeader(link.userData).bFir && (link.userData[1] & ac::UNS) != 0)
-            return &record;
-    }
-    return nullptr;
-}
-
 CheckResult Disable(CConformSession& s)
 {
     const CheckSpan span(s);
@@ -55,9 +40,12 @@ CheckResult Disable(CConformSession& s)
     if (const std::string fault = Switch(s, span, kDisableUnsolicited, broken); broken || !fault.empty())
         return broken ? *broken : span.Judge(fault);
     // Two answer times of silence: no unsolicited response once they are disabled.
-    for (int i = 0; i < 2; ++i)
-        if (const qdec::LineRecord* pFrame = UnsolicitedAmong(s.Await(1)))
-            return span.Judge(lang::Fill(translate("Conformance", "禁止之后仍有主动响应: %1"), qdec::HexText(pFrame->Octets)));
+    const std::size_t nBefore = s.Unsolicited().size();
+    s.Await(1);
+    s.Await(1);
+    if (s.Unsolicited().size() > nBefore)
+        return span.Judge(lang::Fill(translate("Conformance", "禁止之后仍有主动响应: %1"),
+                                     qdec::HexText(s.Unsolicited()[nBefore])));
     return span.Result(Verdict::PASS);
 }
 

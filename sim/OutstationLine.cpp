@@ -9,6 +9,7 @@ COutstationLine::COutstationLine(const SimOptions& options)
           m_FromRtu.insert(m_FromRtu.end(), octets.begin(), octets.end());
       }))
 {
+    m_pRtu->Start();  // as a device powered up: a null unsolicited response first, if it has them
 }
 
 COutstationLine::~COutstationLine() = default;

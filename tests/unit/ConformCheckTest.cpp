@@ -47,10 +47,12 @@ protected:
             for (std::size_t i = 0; i < result.nRecords; ++i)
                 m_Frames[check.pszId].push_back(qdec::HexText(session.Records()[result.nFirstRecord + i].Octets));
         }
+        m_nUnsolicited = session.Unsolicited().size();
         return verdicts;
     }
 
     FakeClock m_Clock;
+    std::size_t m_nUnsolicited = 0;
     std::map<std::string, std::string> m_Findings;
     std::map<std::string, std::vector<std::string>> m_Frames;
 };
@@ -206,10 +208,18 @@ TEST_F(ConformCheckTest, EachFaultFailsItsOwnCheckAndNoOther)
     expected["app.unsolicited-disable"] = Verdict::PASS;
     expected["app.unsolicited-enable"] = Verdict::PASS;
     EXPECT_EQ(Run(unsolicited, withUnsolicited), expected);
-    // DISABLE_UNSOLICITED (21) of classes 1, 2, 3, its response, then silence.
+    // DISABLE_UNSOLICITED (21) of classes 1, 2, 3; the null unsolicited response of the
+    // RTU's start (CON UNS, seq 0) and its confirm (FIR FIN UNS, seq 0); the response; silence.
     EXPECT_EQ(m_Frames["app.unsolicited-disable"],
               (std::vector<std::string>{"05 64 11 C4 36 00 AE 0C 10 BE C0 C0 15 3C 02 06 3C 03 06 3C 04 06 1A 55",
-                                        "05 64 0A 44 AE 0C 36 00 BF D6 C0 C0 81 94 00 51 1B"}));
+                                        "05 64 0A 44 AE 0C 36 00 BF D6 C0 F0 82 90 00 43 A2",
+                                        "05 64 08 C4 36 00 AE 0C EA E9 C1 D0 00 A3 50",
+                                        "05 64 0A 44 AE 0C 36 00 BF D6 C1 C0 81 94 00 57 38"}));
+
+    // An RTU that sends them though the engineer did not say so: whatever comes unasked is
+    // confirmed and is no answer to the checks that expect silence.
+    EXPECT_EQ(Run(unsolicited), kAllPass);
+    EXPECT_GE(m_nUnsolicited, 1u);  // the null one at start at least
 
     // An RTU with more binary inputs than the engineer declared: the reads of them whole say
     // so, and the range past the declared last point is answered.
