@@ -1,11 +1,11 @@
 // The run's evidence: the HTML report and the pcapng of its frames.
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <sstream>
 
 #include "conform/Run.h"
@@ -128,8 +128,10 @@ std::string ConformReportHtml(const ConformRun& run)
 
 bool WriteConformEvidence(const std::string& folder, const ConformRun& run, std::string& error)
 {
-    if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
-        error = folder + ": " + std::strerror(errno);
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);  // the folders above it too, as a new run's folder needs
+    if (ec) {
+        error = folder + ": " + ec.message();
         return false;
     }
     std::vector<std::uint8_t> pcap = pcapng::SectionHeader("Quelt " QUELT_VERSION);

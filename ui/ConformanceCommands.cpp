@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QUrl>
@@ -100,5 +102,7 @@ void CQueltDlg::OnConformance()
     pBox->setAttribute(Qt::WA_DeleteOnClose);
     QPushButton* pOpen = pBox->addButton(tr("打开报告"), QMessageBox::AcceptRole);
     connect(pOpen, &QPushButton::clicked, this, [report] { QDesktopServices::openUrl(QUrl::fromLocalFile(report)); });
+    pBox->adjustSize();  // on the desktop's middle like the dialogs, not over the thin strip
+    pBox->move(QGuiApplication::primaryScreen()->availableGeometry().center() - pBox->rect().center());
     pBox->open();
 }

@@ -274,8 +274,9 @@ TEST_F(ConformCheckTest, ARunWritesItsReportAndARecordingTsharkReads)
     char dir[] = "/tmp/quelt-conform-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     std::string error;
-    ASSERT_TRUE(WriteConformEvidence(std::string(dir) + "/report", run, error)) << error;
-    std::ifstream file(std::string(dir) + "/report/report.html");
+    const std::string folder = std::string(dir) + "/runs/rtu-54";  // folders above it made too
+    ASSERT_TRUE(WriteConformEvidence(folder, run, error)) << error;
+    std::ifstream file(folder + "/report.html");
     std::stringstream html;
     html << file.rdbuf();
     const std::string report = html.str();
@@ -286,7 +287,7 @@ TEST_F(ConformCheckTest, ARunWritesItsReportAndARecordingTsharkReads)
         EXPECT_NE(report.find(pszPart), std::string::npos) << pszPart;
 
     ASSERT_TRUE(HaveTshark()) << "tshark is missing: ./run.sh installs it";
-    const std::string pcap = std::string(dir) + "/report/frames.pcapng";
+    const std::string pcap = folder + "/frames.pcapng";
     std::istringstream packets(Tshark(pcap, "-T fields -e frame.number"));
     std::size_t nPackets = 0;
     for (std::string row; std::getline(packets, row);)
