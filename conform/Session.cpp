@@ -105,8 +105,31 @@ void CConformSession::Keep(std::vector<qdec::LineRecord>& taken, std::vector<qde
         m_Records.push_back(record);
         ReportEvent(ev::OctetsReceived{{record.Octets.data(), record.Octets.size()}});
         ReportEvent(ev::ReceivedFrameEnded{});
-        if (!TakeUnsolicited(record))
+        if (!AnswerLinkRequest(record) && !TakeUnsolicited(record))
             answers.push_back(std::move(record));
+    }
+}
+
+bool CConformSession::AnswerLinkRequest(const qdec::LineRecord& record)
+{
+    if (record.kind != qdec::RecordKind::Frame)
+        return false;
+    const qdec::LinkFrameInfo link = qdec::DecodeLinkFrame(record.Octets);
+    if (!link.CrcOk() || !link.header.bPrm)
+        return false;
+    switch (link.header.nFunction) {
+    case dl::RESET_LINK_STATES:
+    case dl::TEST_LINK_STATES:
+        Send(Frame(dl::ACK));
+        return true;
+    case dl::REQUEST_LINK_STATUS:
+        Send(Frame(dl::LINK_STATUS));
+        return true;
+    case dl::CONFIRMED_USER_DATA:
+        Send(Frame(dl::ACK));
+        return false;  // its data is the RTU's answer all the same
+    default:
+        return false;
     }
 }
 
@@ -200,6 +223,8 @@ CConformSession::Answer CConformSession::Exchange(const std::vector<std::vector<
         for (const qdec::LineRecord& record : frames) {
             answer.Frames.push_back(record);
             const qdec::LinkFrameInfo link = qdec::DecodeLinkFrame(record.Octets);
+            if (record.kind == qdec::RecordKind::Frame && !link.CrcOk())
+                answer.BadCrcFrames.push_back(record.Octets);
             if (record.kind != qdec::RecordKind::Frame || !link.CrcOk() || link.userData.empty())
                 continue;
             const qdec::TransportHeader t = qdec::ReadTransportHeader(link.userData);

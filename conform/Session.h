@@ -48,8 +48,9 @@ public:
     // Octets to the line, kept as one record; false when the line took them not all.
     bool Send(const std::vector<std::uint8_t>& octets);
     // What the RTU sends, until nFrames whole frames came or the RTU has been silent for
-    // its answer time. Each is kept in the records too. Unsolicited responses are no answer
-    // to anything: they are kept in the records, confirmed, and left out.
+    // its answer time. Each is kept in the records too. The RTU's own link requests and its
+    // unsolicited responses are no answer to anything: they are kept in the records,
+    // answered or confirmed, and left out.
     std::vector<qdec::LineRecord> Await(int nFrames);
     // Resets the link and takes its ACK; false when none came.
     bool ResetLink();
@@ -62,6 +63,7 @@ public:
         std::vector<std::vector<std::uint8_t>> Unsolicited;  // unsolicited fragments that came meanwhile
         std::vector<qdec::LineRecord> Frames;               // the RTU's frames
         std::vector<std::string> TransportFaults;           // what its segments broke
+        std::vector<std::vector<std::uint8_t>> BadCrcFrames;  // frames whose CRC failed, dropped
     };
     // With bConfirm false no confirm goes out for the response, as if it was lost: the
     // exchange ends with the first fragment that asks for one.
@@ -78,6 +80,10 @@ private:
     // Taken records into the run's records and the traffic windows; all but unsolicited
     // segments into answers.
     void Keep(std::vector<qdec::LineRecord>& taken, std::vector<qdec::LineRecord>& answers);
+    // The RTU's own link requests are the master's to answer at once, as a master's link
+    // layer does: an ACK to a reset, a test or confirmed user data, LINK_STATUS to a status
+    // request. True for those that are no answer to anything (all but user data).
+    bool AnswerLinkRequest(const qdec::LineRecord& record);
     // A segment of an unsolicited fragment is taken here (the fragment confirmed when whole
     // and asked for): true. Anything else: false.
     bool TakeUnsolicited(const qdec::LineRecord& record);

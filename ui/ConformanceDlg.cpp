@@ -45,6 +45,7 @@ CConformanceDlg::CConformanceDlg(const RtuAbilities& configured, const QString& 
       m_pCounters(Count(configured.nCounters, 0, kMaxPoints, this)),
       m_pControlPoints(new QLineEdit(QString::fromStdString(PointListText(configured.ControlPoints)), this)),
       m_pSelectTimeout(Count(configured.nSelectTimeoutS, 1, 600, this)),
+      m_pAnswerTime(Count(configured.nAnswerMs, 200, 60'000, this)),
       m_pUnsolicited(Ability(tr("支持主动响应 (可启用和禁止)"), configured.bUnsolicited, this)),
       m_pTimeSync(Ability(tr("支持对时"), configured.bTimeSync, this)),
       m_pUtcTime(Ability(tr("时钟为 UTC (否则为每月1日0时起的毫秒)"), configured.bUtcTime, this)),
@@ -72,6 +73,10 @@ CConformanceDlg::CConformanceDlg(const RtuAbilities& configured, const QString& 
     pForm->addRow(tr("可遥控的点"), m_pControlPoints);
     m_pSelectTimeout->setSuffix(tr(" 秒"));
     pForm->addRow(tr("选择超时"), m_pSelectTimeout);
+    m_pAnswerTime->setSuffix(tr(" 毫秒"));
+    m_pAnswerTime->setSingleStep(100);
+    m_pAnswerTime->setToolTip(tr("RTU 最长多久开始回答; 超过这个时间的沉默即为没有回答"));
+    pForm->addRow(tr("应答时间"), m_pAnswerTime);
     for (QCheckBox* pBox : {m_pUnsolicited, m_pTimeSync, m_pUtcTime, m_pLanTime, m_pFreeze, m_pSelfAddress, m_pRestart})
         pForm->addRow(pBox);
     m_pFieldWait->setSpecialValueText(tr("不做"));
@@ -120,6 +125,7 @@ void CConformanceDlg::accept()
     a.nAnalogInputs = m_pAnalogInputs->value();
     a.nCounters = m_pCounters->value();
     a.nSelectTimeoutS = m_pSelectTimeout->value();
+    a.nAnswerMs = m_pAnswerTime->value();
     a.bUnsolicited = m_pUnsolicited->isChecked();
     a.bTimeSync = m_pTimeSync->isChecked();
     a.bUtcTime = m_pUtcTime->isChecked();

@@ -26,6 +26,7 @@ public:
     QSpinBox* m_pCounters;
     QLineEdit* m_pControlPoints;  // "0-3, 7"; empty: no control is operated
     QSpinBox* m_pSelectTimeout;
+    QSpinBox* m_pAnswerTime;  // ms of silence that are no answer
     QCheckBox* m_pUnsolicited;
     QCheckBox* m_pTimeSync;
     QCheckBox* m_pUtcTime;

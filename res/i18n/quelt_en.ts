@@ -457,6 +457,18 @@
         <source>允许冷启动和热启动 RTU</source>
         <translation>The RTU may be restarted (cold and warm)</translation>
     </message>
+    <message>
+        <source> 毫秒</source>
+        <translation> ms</translation>
+    </message>
+    <message>
+        <source>RTU 最长多久开始回答; 超过这个时间的沉默即为没有回答</source>
+        <translation>How long the RTU may take to start answering; longer silence is no answer</translation>
+    </message>
+    <message>
+        <source>应答时间</source>
+        <translation>Answer time</translation>
+    </message>
 </context>
 <context>
     <name>CConformanceProgress</name>
@@ -1766,6 +1778,10 @@ Report: %3</translation>
     <message>
         <source>冷启动 (功能码 13) 以含 52.1 或 52.2 的响应回答; 之后 IIN1.7 置位, 写 80.1 后清除</source>
         <translation>A cold restart (function 13) is answered with 52.1 or 52.2; then IIN1.7 is set, and cleared by a write of 80.1</translation>
+    </message>
+    <message>
+        <source>响应帧的 CRC 错, 帧被丢弃: %1</source>
+        <translation>a response frame failed its CRC and was dropped: %1</translation>
     </message>
 </context>
 <context>

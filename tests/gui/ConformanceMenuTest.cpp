@@ -78,6 +78,7 @@ protected:
             choice.m_pFieldWait->setValue(30);  // the demo's RTU changes its inputs by itself
             choice.m_pRestart->setChecked(true);
             EXPECT_EQ(choice.m_pSelectTimeout->value(), 10);  // as the demo's RTU has it
+            EXPECT_EQ(choice.m_pAnswerTime->value(), 2000);   // an RTU on TCP
             choice.m_pFolder->setText(QString::fromStdString(folder));
             choice.accept();
         });

@@ -414,6 +414,40 @@ TEST_F(ConformCheckTest, UnsolicitedFragmentsAreConfirmedWithUnsAndKeptApart)
     EXPECT_TRUE(bConfirmed);
 }
 
+// What IEEE 1815 leaves to the outstation is no fault: responses as confirmed user data
+// (each frame acknowledged by the master), a link reset towards the master at start, busy
+// (DFC) link answers, a clock set by other means, 8-bit qualifiers, small fragments.
+TEST_F(ConformCheckTest, ConformantVariantsOfTheRtuPassEveryCheck)
+{
+    const struct {
+        const char* what;
+        void (*set)(SimOptions&);
+    } variants[] = {
+        {"confirmed user data", [](SimOptions& o) { o.bConfirmedData = true; }},
+        {"link reset first", [](SimOptions& o) { o.bResetFirst = true; }},
+        {"silent until reset", [](SimOptions& o) { o.bSilentUntilReset = true; }},
+        {"busy", [](SimOptions& o) { o.nBusyMs = 6000; }},
+        {"no time sync", [](SimOptions& o) { o.bNoTimeSync = true; }},
+        {"compact qualifiers", [](SimOptions& o) { o.bCompact = true; }},
+        {"256-octet fragments", [](SimOptions& o) { o.nFragment = 256; }},
+    };
+    for (const auto& v : variants) {
+        SimOptions options;
+        v.set(options);
+        EXPECT_EQ(Run(options, Controls()), ControlsRun(kAllPass)) << v.what;
+    }
+}
+
+// Frames spoilt on their way from the RTU: the finding says so rather than "no response".
+TEST_F(ConformCheckTest, ACorruptFrameIsNamedAsSuch)
+{
+    SimOptions corrupt;
+    corrupt.nCorruptEvery = 5;
+    Run(corrupt);
+    EXPECT_EQ(m_Findings["transport.segments"].rfind("响应帧的 CRC 错, 帧被丢弃: 05 64 ", 0), 0u)
+        << m_Findings["transport.segments"];
+}
+
 // The operator stops a run while a check awaits the RTU: the wait ends at once, that check
 // and the ones after it are 未完成, and the run has not passed.
 TEST_F(ConformCheckTest, AStoppedRunEndsTheCheckUnderWayAndLeavesTheRestIncomplete)
