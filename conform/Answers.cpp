@@ -60,6 +60,22 @@ std::string ResponseFault(const CConformSession::Answer& answer, std::uint8_t by
     return {};
 }
 
+Accepted AskAccepted(CConformSession& s, const CheckSpan& span, const std::vector<std::uint8_t>& body, bool bConfirm,
+                     std::uint8_t byRefused)
+{
+    Accepted accepted;
+    const std::uint8_t bySeq = s.NextSeq();
+    accepted.answer = s.Ask(AppRequest(bySeq, body), bConfirm);
+    if (auto broken = TransportBroken(span, accepted.answer))
+        accepted.verdict = broken;
+    else if (const std::string fault = ResponseFault(accepted.answer, bySeq, s.Abilities().nAnswerMs); !fault.empty())
+        accepted.verdict = span.Judge(fault);
+    else if (const std::uint8_t byIin2 = accepted.Response()[3]; (byIin2 & byRefused) != 0)
+        accepted.verdict = span.Judge(lang::Fill(translate("Conformance", "IIN2 %1: 请求 %2 被拒绝"), HexOctet(byIin2),
+                                                 qdec::HexText({body.data(), std::min<std::size_t>(body.size(), 7)})));
+    return accepted;
+}
+
 std::vector<std::uint8_t> ReadEvents(std::uint8_t bySeq)
 {
     return AppRequest(bySeq, {kRead, 60, 2, 0x06, 60, 3, 0x06, 60, 4, 0x06});

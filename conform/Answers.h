@@ -22,6 +22,17 @@ std::optional<CheckResult> TransportBroken(const CheckSpan& span, const CConform
 // transport's left to its own check; empty when none.
 std::string ResponseFault(const CConformSession::Answer& answer, std::uint8_t bySeq, int nAnswerMs);
 
+// A request answered by a response that the RTU did not refuse with one of the IIN2 bits
+// given (by default IIN2.0, 2.1 and 2.2).
+struct Accepted {
+    CConformSession::Answer answer;
+    std::optional<CheckResult> verdict;  // set when the check ends here: segments broken, no fitting response, refused
+    const std::vector<std::uint8_t>& Response() const { return answer.Fragments.front(); }  // when no verdict
+};
+constexpr std::uint8_t kIin2Refused = kIin2NoFunction | kIin2ObjectUnknown | kIin2Parameter;
+Accepted AskAccepted(CConformSession& s, const CheckSpan& span, const std::vector<std::uint8_t>& body,
+                     bool bConfirm = true, std::uint8_t byRefused = kIin2Refused);
+
 // A read of the events of classes 1, 2 and 3.
 std::vector<std::uint8_t> ReadEvents(std::uint8_t bySeq);
 

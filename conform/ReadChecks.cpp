@@ -15,7 +15,6 @@ using lang::translate;
 namespace {
 
 constexpr std::uint8_t kAll = 0x06, kRange8 = 0x00, kRange16 = 0x01, kCount8 = 0x07;
-constexpr std::uint8_t kIin2Refused = kIin2NoFunction | kIin2ObjectUnknown | kIin2Parameter;
 
 struct StaticGroup {
     int nGroup;
@@ -35,27 +34,12 @@ std::vector<StaticGroup> StaticGroups(const RtuAbilities& a)
 
 std::string ObjectText(int nGroup, int nVariation) { return std::to_string(nGroup) + "." + std::to_string(nVariation); }
 
-// A read and its answer, judged as a response; the points it holds when it is one.
-struct Read {
-    CConformSession::Answer answer;
-    std::optional<CheckResult> verdict;  // set when the answer cannot be judged further
-};
-
-Read AskRead(CConformSession& s, const CheckSpan& span, const std::vector<std::uint8_t>& objects,
-             const std::string& what, bool bConfirm = true)
+// A read of these objects, accepted as a response.
+Accepted AskRead(CConformSession& s, const CheckSpan& span, const std::vector<std::uint8_t>& objects, bool bConfirm = true)
 {
-    Read read;
-    const std::uint8_t bySeq = s.NextSeq();
     std::vector<std::uint8_t> body(objects.size() + 1, kRead);
     std::copy(objects.begin(), objects.end(), body.begin() + 1);
-    read.answer = s.Ask(AppRequest(bySeq, body), bConfirm);
-    if (auto broken = TransportBroken(span, read.answer))
-        read.verdict = broken;
-    else if (const std::string fault = ResponseFault(read.answer, bySeq, s.Abilities().nAnswerMs); !fault.empty())
-        read.verdict = span.Judge(fault);
-    else if (const std::uint8_t byIin2 = read.answer.Fragments.front()[3]; (byIin2 & kIin2Refused) != 0)
-        read.verdict = span.Judge(lang::Fill(translate("Conformance", "IIN2 %1: 读 %2 被拒绝"), HexOctet(byIin2), what));
-    return read;
+    return AskAccepted(s, span, body, bConfirm);
 }
 
 // The points of the answer must be exactly nFirst..nLast of the group (of the variation
@@ -85,7 +69,7 @@ CheckResult ReadStatic(CConformSession& s, bool bByVariation)
     for (const StaticGroup& g : StaticGroups(s.Abilities())) {
         const int nVariation = bByVariation ? g.nVariation : 0;
         const std::string what = ObjectText(g.nGroup, nVariation);
-        const Read read = AskRead(s, span, {static_cast<std::uint8_t>(g.nGroup), static_cast<std::uint8_t>(nVariation), kAll}, what);
+        const Accepted read = AskRead(s, span, {static_cast<std::uint8_t>(g.nGroup), static_cast<std::uint8_t>(nVariation), kAll});
         if (read.verdict)
             return *read.verdict;
         if (const std::string fault = PointsFault(Points(read.answer), what, g.nGroup, nVariation, 0, g.nPoints - 1);
@@ -124,7 +108,7 @@ CheckResult ReadByRange(CConformSession& s)
     std::string what;
     for (const Asked& x : asked)
         what += (what.empty() ? "" : ", ") + lang::Fill(translate("Conformance", "%1.0 点 %2 到 %3"), x.nGroup, x.nFirst, x.nLast);
-    const Read read = AskRead(s, span, objects, what);
+    const Accepted read = AskRead(s, span, objects);
     if (read.verdict)
         return *read.verdict;
     const std::vector<AnsweredPoint> points = Points(read.answer);
@@ -155,8 +139,7 @@ bool IsStaticGroup(int nGroup)
 CheckResult ReadEventClasses(CConformSession& s)
 {
     const CheckSpan span(s);
-    const std::string what = "60.2, 60.3, 60.4";
-    const Read read = AskRead(s, span, {60, 2, kAll, 60, 3, kAll, 60, 4, kAll}, what, false);
+    const Accepted read = AskRead(s, span, {60, 2, kAll, 60, 3, kAll, 60, 4, kAll}, false);
     if (read.verdict)
         return *read.verdict;
     for (const AnsweredPoint& p : Points(read.answer))
@@ -174,7 +157,7 @@ CheckResult ReadEventsByCount(CConformSession& s)
     bool bAnyEvent = false;
     for (std::uint8_t byClass = 2; byClass <= 4; ++byClass) {
         const std::string what = lang::Fill(translate("Conformance", "60.%1 限 1 个"), byClass);
-        const Read read = AskRead(s, span, {60, byClass, kCount8, 1}, what, false);
+        const Accepted read = AskRead(s, span, {60, byClass, kCount8, 1}, false);
         if (read.verdict)
             return *read.verdict;
         const std::vector<AnsweredPoint> points = Points(read.answer);

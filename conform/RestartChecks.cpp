@@ -19,22 +19,14 @@ constexpr std::uint8_t kColdRestart = 0x0D, kWarmRestart = 0x0E, kWrite = 0x02;
 constexpr std::uint8_t kIin1Restart = 0x80;
 constexpr int kLongestRestartMs = 120'000;  // a longer wait asked for is cut to this
 
-// The request answered as a response the RTU did not refuse: its first fragment, or the
-// verdict that ends the check.
+// The request accepted: its response's first fragment, or the verdict that ends the check.
 std::optional<CheckResult> Exchange(CConformSession& s, const CheckSpan& span, const std::vector<std::uint8_t>& body,
                                     std::vector<std::uint8_t>& fragment)
 {
-    const std::uint8_t bySeq = s.NextSeq();
-    const CConformSession::Answer answer = s.Ask(AppRequest(bySeq, body));
-    if (auto broken = TransportBroken(span, answer))
-        return broken;
-    if (const std::string fault = ResponseFault(answer, bySeq, s.Abilities().nAnswerMs); !fault.empty())
-        return span.Judge(fault);
-    fragment = answer.Fragments.front();
-    if ((fragment[3] & (kIin2NoFunction | kIin2ObjectUnknown | kIin2Parameter)) != 0)
-        return span.Judge(lang::Fill(translate("Conformance", "IIN2 %1: 功能码 %2 被拒绝"), HexOctet(fragment[3]),
-                                     HexOctet(body.front())));
-    return std::nullopt;
+    const Accepted accepted = AskAccepted(s, span, body);
+    if (!accepted.verdict)
+        fragment = accepted.Response();
+    return accepted.verdict;
 }
 
 // The restart indication cleared by a write of 80.1 (point 7, 0): the verdict when it is not.

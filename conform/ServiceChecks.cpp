@@ -3,6 +3,7 @@
 // clearing.
 #include <string>
 
+#include "conform/Answers.h"
 #include "conform/Check.h"
 #include "conform/CheckKit.h"
 #include "conform/Session.h"
@@ -17,28 +18,14 @@ namespace {
 constexpr std::uint8_t kWrite = 0x02, kImmedFreeze = 0x07, kFreezeClear = 0x09, kDelayMeasure = 0x17,
                        kRecordCurrentTime = 0x18;
 constexpr std::uint8_t kIin1NeedTime = 0x10;
-constexpr std::uint8_t kIin2Faults = 0x07;  // no such function, unknown object, parameter error
-
-// The request, and its one response fragment (empty, with the fault, when there is none).
-std::vector<std::uint8_t> Answered(CConformSession& s, std::vector<std::uint8_t> body, std::string& fault)
-{
-    const CConformSession::Answer answer = s.Ask(AppRequest(s.NextSeq(), body));
-    if (answer.Fragments.empty() || answer.Fragments.front().size() < 4) {
-        fault = lang::Fill(translate("Conformance", "没有响应 (等待了 %1 ms)"), s.Abilities().nAnswerMs);
-        return {};
-    }
-    if ((answer.Fragments.front()[3] & kIin2Faults) != 0)
-        fault = lang::Fill(translate("Conformance", "IIN2 %1: 请求被拒绝"), HexOctet(answer.Fragments.front()[3]));
-    return answer.Fragments.front();
-}
 
 CheckResult DelayMeasurement(CConformSession& s)
 {
     const CheckSpan span(s);
-    std::string fault;
-    const std::vector<std::uint8_t> response = Answered(s, {kDelayMeasure}, fault);
-    if (!fault.empty())
-        return span.Result(Verdict::FAIL, fault);
+    const Accepted accepted = AskAccepted(s, span, {kDelayMeasure});
+    if (accepted.verdict)
+        return *accepted.verdict;
+    const std::vector<std::uint8_t>& response = accepted.Response();
     // 52.1 (seconds) or 52.2 (ms), one object by count.
     if (response.size() < 10 || response[4] != 52 || (response[5] != 1 && response[5] != 2))
         return span.Result(Verdict::FAIL, lang::Fill(translate("Conformance", "响应中没有时延对象 52.1 或 52.2: %1"),
@@ -56,10 +43,10 @@ CheckResult WriteTime(CConformSession& s, const CheckSpan& span, int nVariation,
     std::vector<std::uint8_t> body{kWrite, 50, static_cast<std::uint8_t>(nVariation), 0x07, 0x01};
     for (int i = 0; i < 6; ++i)
         body.push_back(static_cast<std::uint8_t>(qwMs >> (8 * i)));
-    std::string fault;
-    const std::vector<std::uint8_t> response = Answered(s, body, fault);
-    if (!fault.empty())
-        return span.Result(Verdict::FAIL, fault);
+    const Accepted accepted = AskAccepted(s, span, body);
+    if (accepted.verdict)
+        return *accepted.verdict;
+    const std::vector<std::uint8_t>& response = accepted.Response();
     if ((response[2] & kIin1NeedTime) != 0)
         return span.Result(Verdict::FAIL, lang::Fill(translate("Conformance", "对时之后 IIN1.4 仍然置位: IIN1 %1"),
                                                      HexOctet(response[2])));
@@ -78,19 +65,16 @@ CheckResult LanTimeWrite(CConformSession& s)
 {
     const CheckSpan span(s);
     const std::uint64_t qwRecorded = MasterTimeMs(s.Abilities());
-    std::string fault;
-    Answered(s, {kRecordCurrentTime}, fault);
-    if (!fault.empty())
-        return span.Result(Verdict::FAIL, fault);
+    if (const Accepted accepted = AskAccepted(s, span, {kRecordCurrentTime}); accepted.verdict)
+        return *accepted.verdict;
     return WriteTime(s, span, 3, qwRecorded);
 }
 
 CheckResult Freeze(CConformSession& s, std::uint8_t byFunction)
 {
     const CheckSpan span(s);
-    std::string fault;
-    Answered(s, {byFunction, 20, 0, 0x06}, fault);
-    return span.Result(fault.empty() ? Verdict::PASS : Verdict::FAIL, fault);
+    const Accepted accepted = AskAccepted(s, span, {byFunction, 20, 0, 0x06});
+    return accepted.verdict ? *accepted.verdict : span.Result(Verdict::PASS);
 }
 
 CheckResult ImmediateFreeze(CConformSession& s) { return Freeze(s, kImmedFreeze); }

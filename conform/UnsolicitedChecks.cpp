@@ -17,28 +17,20 @@ namespace {
 
 constexpr std::uint8_t kEnableUnsolicited = 0x14, kDisableUnsolicited = 0x15;
 
-// The fault of the answer to enabling or disabling unsolicited responses of classes 1 to 3.
-std::string Switch(CConformSession& s, const CheckSpan& span, std::uint8_t byFunction, std::optional<CheckResult>& broken)
+// Unsolicited responses of classes 1 to 3 enabled or disabled; the verdict when the RTU
+// does not accept it (an RTU without events of a class may say so with IIN2.2).
+std::optional<CheckResult> Switch(CConformSession& s, const CheckSpan& span, std::uint8_t byFunction)
 {
-    const std::uint8_t bySeq = s.NextSeq();
-    const CConformSession::Answer answer =
-        s.Ask(AppRequest(bySeq, {byFunction, 60, 2, 0x06, 60, 3, 0x06, 60, 4, 0x06}));
-    if ((broken = TransportBroken(span, answer)))
-        return {};
-    if (std::string fault = ResponseFault(answer, bySeq, s.Abilities().nAnswerMs); !fault.empty())
-        return fault;
-    if (const std::uint8_t byIin2 = answer.Fragments.front()[3]; (byIin2 & kIin2NoFunction) != 0 ||
-                                                                 (byIin2 & kIin2ObjectUnknown) != 0)
-        return lang::Fill(translate("Conformance", "IIN2 %1: 功能码 %2 被拒绝"), HexOctet(byIin2), HexOctet(byFunction));
-    return {};
+    return AskAccepted(s, span, {byFunction, 60, 2, 0x06, 60, 3, 0x06, 60, 4, 0x06}, true,
+                       kIin2NoFunction | kIin2ObjectUnknown)
+        .verdict;
 }
 
 CheckResult Disable(CConformSession& s)
 {
     const CheckSpan span(s);
-    std::optional<CheckResult> broken;
-    if (const std::string fault = Switch(s, span, kDisableUnsolicited, broken); broken || !fault.empty())
-        return broken ? *broken : span.Judge(fault);
+    if (auto verdict = Switch(s, span, kDisableUnsolicited))
+        return *verdict;
     // Two answer times of silence: no unsolicited response once they are disabled.
     const std::size_t nBefore = s.Unsolicited().size();
     s.Await(1);
@@ -52,10 +44,9 @@ CheckResult Disable(CConformSession& s)
 CheckResult EnableThenDisable(CConformSession& s)
 {
     const CheckSpan span(s);
-    std::optional<CheckResult> broken;
     for (const std::uint8_t byFunction : {kEnableUnsolicited, kDisableUnsolicited})
-        if (const std::string fault = Switch(s, span, byFunction, broken); broken || !fault.empty())
-            return broken ? *broken : span.Judge(fault);
+        if (auto verdict = Switch(s, span, byFunction))
+            return *verdict;
     return span.Result(Verdict::PASS);
 }
 

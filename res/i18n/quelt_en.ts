@@ -1524,10 +1524,6 @@ Report: %3</translation>
         <translation>A direct operate without acknowledgement (function 6) gets no response</translation>
     </message>
     <message>
-        <source>IIN2 %1: 请求被拒绝</source>
-        <translation>IIN2 %1: the request was refused</translation>
-    </message>
-    <message>
         <source>响应中没有时延对象 52.1 或 52.2: %1</source>
         <translation>no time delay object 52.1 or 52.2 in the response: %1</translation>
     </message>
@@ -1610,10 +1606,6 @@ Report: %3</translation>
     <message>
         <source>测试被停止</source>
         <translation>the run was stopped</translation>
-    </message>
-    <message>
-        <source>IIN2 %1: 读 %2 被拒绝</source>
-        <translation>IIN2 %1: the read of %2 was refused</translation>
     </message>
     <message>
         <source>读 %1 的响应含 %2 的点 %3</source>
@@ -1708,10 +1700,6 @@ Report: %3</translation>
         <translation>A binary input changed in the field is reported as a change event (object 2) of its point</translation>
     </message>
     <message>
-        <source>IIN2 %1: 功能码 %2 被拒绝</source>
-        <translation>IIN2 %1: function %2 refused</translation>
-    </message>
-    <message>
         <source>禁止之后仍有主动响应: %1</source>
         <translation>an unsolicited response after they were disabled: %1</translation>
     </message>
@@ -1782,6 +1770,10 @@ Report: %3</translation>
     <message>
         <source>响应帧的 CRC 错, 帧被丢弃: %1</source>
         <translation>a response frame failed its CRC and was dropped: %1</translation>
+    </message>
+    <message>
+        <source>IIN2 %1: 请求 %2 被拒绝</source>
+        <translation>IIN2 %1: request %2 refused</translation>
     </message>
 </context>
 <context>
