@@ -18,6 +18,7 @@
 
 #include "commands/DispCommand.h"
 #include "commands/QueltCmd.h"
+#include "core/Config.h"
 #include "core/EngineEvents.h"
 #include "gui/AppRun.h"
 #include "monitor/AlarmMessage.h"
@@ -31,6 +32,8 @@
 #include "ui/AboutDlg.h"
 #include "ui/AlarmExportDlg.h"
 #include "ui/ChannelParam.h"
+#include "ui/ConformanceDlg.h"
+#include "ui/ConformanceProgress.h"
 #include "ui/HelpWindows.h"
 #include "ui/MainMenu.h"
 #include "ui/ModeParam.h"
@@ -154,6 +157,9 @@ TEST_F(EnglishTest, MenusDialogsWindowsAndTheStatusLineSayNothingInChinese)
         LookAtDialog<CQueltCmd>(dlg, 32791, finder);
         LookAtDialog<CDispCommand>(dlg, ID_SHOW_QUEUE, finder);
         LookAtDialog<CAlarmExportDlg>(dlg, ID_EXPORT_ALARMS, finder);
+        LookAtDialog<CConformanceDlg>(dlg, ID_CONFORMANCE, finder);
+        CConformanceProgress progress(COM2, RtuAbilities{}, QStringLiteral("/tmp/unused"), &dlg);  // never shown: no run
+        finder.Window(progress);
         LookAtDialog<CShortcutsDlg>(dlg, ID_HELP_KEYS, finder);
         LookAtDialog<CAboutDlg>(dlg, ID_HELP_ABOUT, finder);
         dlg.MenuAction(ID_HELP_GUIDE)->trigger();
