@@ -5,9 +5,9 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QUrl>
 
 #include "app/Channels.h"
