@@ -241,7 +241,7 @@ void COutstation::RestartAsked()
     m_Selection.reset();
     m_uUnsolClasses = 0;
     m_bUnsolNullDue = m_Options.bUnsolicited;
-    m_bRestart = true;
+    m_bRestart = !m_Options.bNoRestartFlag;
     m_bNeedTime = !m_Options.bNoTimeSync;
 }
 

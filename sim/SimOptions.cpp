@@ -47,6 +47,7 @@ const FlagOption kFlagOptions[] = {
     {"--confirmed-data", &SimOptions::bConfirmedData}, {"--unsolicited", &SimOptions::bUnsolicited},
     {"--no-time-sync", &SimOptions::bNoTimeSync},    {"--silent-until-reset", &SimOptions::bSilentUntilReset},
     {"--any-address", &SimOptions::bAnyAddress},     {"--keep-events", &SimOptions::bKeepEvents},
+    {"--no-restart-flag", &SimOptions::bNoRestartFlag},
 };
 
 }  // namespace
@@ -193,6 +194,7 @@ const char* SimUsage()
            "                       user data is ignored instead of refused with a NACK\n"
            "  --any-address        takes and answers frames to any destination address\n"
            "  --keep-events        a confirm releases no event: they are all sent again\n"
+           "  --no-restart-flag    a cold or warm restart leaves IIN1.7 (device restart) clear\n"
            "  --bad-segment-every N  in every N-th response of several segments, one\n"
            "                       transport sequence number is skipped\n"
            "  --drop-octets P      lose each octet sent with probability P percent\n";

@@ -43,6 +43,7 @@ struct SimOptions {
     // a NACK (both are conformant).
     bool bSilentUntilReset = false;
     bool bKeepEvents = false;   // a confirm releases no event: they are all sent again
+    bool bNoRestartFlag = false;  // a restart asked for leaves IIN1.7 clear
     bool bAnyAddress = false;   // takes and answers frames to any destination, as if every address were its own
     int nBadSegmentEvery = 0;   // skip a transport sequence number in every n-th long response
     int nDropPercent = 0;   // each octet sent is lost with this probability

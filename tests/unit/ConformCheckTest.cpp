@@ -197,6 +197,13 @@ TEST_F(ConformCheckTest, EachFaultFailsItsOwnCheckAndNoOther)
     EXPECT_EQ(warm[4], "05 64 05 C0 36 00 AE 0C A7 07");
     EXPECT_EQ(warm[7].substr(36, 8), "81 90 00");  // IIN1.7, and IIN1.4: the clock needs setting
     EXPECT_EQ(warm[9].substr(36, 8), "81 10 00");
+    // An RTU that does not say it restarted.
+    SimOptions noFlag;
+    noFlag.bNoRestartFlag = true;
+    expected["app.warm-restart"] = Verdict::FAIL;
+    expected["app.cold-restart"] = Verdict::FAIL;
+    EXPECT_EQ(Run(noFlag, restarts), expected);
+    EXPECT_EQ(m_Findings["app.warm-restart"], "重新启动之后 IIN1.7 (设备重启) 没有置位: IIN1 10");
 
     // An RTU that sends unsolicited responses: its null one at start is confirmed and they
     // are disabled before the link's checks, which then hear nothing unasked for.
