@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "conform/PointList.h"
 #include "conform/Run.h"
 #include "core/Translate.h"
 #include "decode/Frame.h"
@@ -57,6 +58,37 @@ th { background: #eee; }
 .detail { color: #444; white-space: pre-wrap; }
 )";
 
+// What the engineer declared the RTU has: the checks that apply follow from it.
+void DeclaredAbilities(std::ostringstream& out, const RtuAbilities& a)
+{
+    const auto row = [&out](const char* pszName, const std::string& value) {
+        out << "<tr><th>" << translate("Conformance", pszName) << "</th><td>" << Escaped(value) << "</td></tr>\n";
+    };
+    row(QT_TRANSLATE_NOOP("Conformance", "点数"),
+        lang::Fill(translate("Conformance", "遥信 %1, 遥测 %2, 电度 %3"), a.nBinaryInputs, a.nAnalogInputs, a.nCounters));
+    row(QT_TRANSLATE_NOOP("Conformance", "可遥控的点"),
+        a.ControlPoints.empty() ? std::string(translate("Conformance", "无")) : PointListText(a.ControlPoints));
+    std::string has;
+    const struct {
+        bool bHas;
+        const char* pszName;
+    } abilities[] = {
+        {a.bUnsolicited, QT_TRANSLATE_NOOP("Conformance", "主动响应")},
+        {a.bTimeSync, a.bUtcTime ? QT_TRANSLATE_NOOP("Conformance", "对时 (UTC)") : QT_TRANSLATE_NOOP("Conformance", "对时 (每月毫秒)")},
+        {a.bTimeSync && a.bLanTime, QT_TRANSLATE_NOOP("Conformance", "LAN 对时")},
+        {a.bFreeze, QT_TRANSLATE_NOOP("Conformance", "电度冻结")},
+        {a.bSelfAddress, QT_TRANSLATE_NOOP("Conformance", "回答自身地址")},
+        {a.bRestart, QT_TRANSLATE_NOOP("Conformance", "冷启动和热启动")},
+    };
+    for (const auto& ability : abilities)
+        if (ability.bHas)
+            has += (has.empty() ? "" : ", ") + std::string(translate("Conformance", ability.pszName));
+    row(QT_TRANSLATE_NOOP("Conformance", "声明的功能"), has.empty() ? std::string(translate("Conformance", "无")) : has);
+    row(QT_TRANSLATE_NOOP("Conformance", "时间"),
+        lang::Fill(translate("Conformance", "应答时间 %1 ms, 选择超时 %2 秒, 现场等待 %3 秒"), a.nAnswerMs,
+                   a.nSelectTimeoutS, a.nFieldWaitS));
+}
+
 void Frames(std::ostringstream& out, const ConformRun& run, const CheckResult& result, qdec::CStreamDecoder& decoder)
 {
     if (result.nRecords == 0)
@@ -93,7 +125,9 @@ std::string ConformReportHtml(const ConformRun& run)
         << "<tr><th>" << translate("Conformance", "日期") << "</th><td>" << Escaped(run.Started) << "</td></tr>\n"
         << "<tr><th>" << translate("Conformance", "测试工具") << "</th><td>Quelt " << QUELT_VERSION << "</td></tr>\n"
         << "<tr><th>" << translate("Conformance", "子集级别") << "</th><td>" << run.Abilities.nSubsetLevel
-        << "</td></tr>\n</table>\n";
+        << "</td></tr>\n";
+    DeclaredAbilities(out, run.Abilities);
+    out << "</table>\n";
 
     out << "<h2>" << translate("Conformance", "汇总") << "</h2>\n<p>";
     for (const Verdict verdict : {Verdict::PASS, Verdict::FAIL, Verdict::NOT_APPLICABLE, Verdict::INCOMPLETE})

@@ -1775,6 +1775,58 @@ Report: %3</translation>
         <source>IIN2 %1: 请求 %2 被拒绝</source>
         <translation>IIN2 %1: request %2 refused</translation>
     </message>
+    <message>
+        <source>点数</source>
+        <translation>Points</translation>
+    </message>
+    <message>
+        <source>遥信 %1, 遥测 %2, 电度 %3</source>
+        <translation>binary inputs %1, analogs %2, counters %3</translation>
+    </message>
+    <message>
+        <source>可遥控的点</source>
+        <translation>Control points</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>主动响应</source>
+        <translation>unsolicited responses</translation>
+    </message>
+    <message>
+        <source>对时 (UTC)</source>
+        <translation>time synchronisation (UTC)</translation>
+    </message>
+    <message>
+        <source>对时 (每月毫秒)</source>
+        <translation>time synchronisation (ms of the month)</translation>
+    </message>
+    <message>
+        <source>电度冻结</source>
+        <translation>counter freeze</translation>
+    </message>
+    <message>
+        <source>冷启动和热启动</source>
+        <translation>cold and warm restarts</translation>
+    </message>
+    <message>
+        <source>声明的功能</source>
+        <translation>Declared abilities</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Times</translation>
+    </message>
+    <message>
+        <source>应答时间 %1 ms, 选择超时 %2 秒, 现场等待 %3 秒</source>
+        <translation>answer time %1 ms, select time-out %2 s, field wait %3 s</translation>
+    </message>
+    <message>
+        <source>回答自身地址</source>
+        <translation>answers the self address</translation>
+    </message>
 </context>
 <context>
     <name>DetailWording</name>

@@ -290,6 +290,8 @@ TEST_F(ConformCheckTest, ARunWritesItsReportAndARecordingTsharkReads)
     for (const char* pszPart : {"<h1>一致性测试报告</h1>", "RTU 54, master 3246, in-process", "Quelt " QUELT_VERSION,
                                 "通过 23</span>", "不通过 1</span>", "不适用 14</span>", "未完成 2</span>",
                                 "<td class=\"fail\">不通过</td>", "id=\"link.other-destination\"",
+                                "<td>遥信 128, 遥测 128, 电度 64</td>", "<th>可遥控的点</th><td>无</td>",
+                                "<td>对时 (UTC), 电度冻结</td>", "<td>应答时间 3000 ms, 选择超时 10 秒, 现场等待 0 秒</td>",
                                 "05 64 05 C0 36 00 AE 0C A7 07", "链路层 复位 (link "})
         EXPECT_NE(report.find(pszPart), std::string::npos) << pszPart;
 
