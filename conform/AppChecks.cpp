@@ -74,17 +74,11 @@ CheckResult SegmentOutOfSequence(CConformSession& s)
 CheckResult ReadClassZero(CConformSession& s)
 {
     const CheckSpan span(s);
-    const std::uint8_t bySeq = s.NextSeq();
-    const CConformSession::Answer answer = s.Ask(ReadClass0(bySeq));
-    if (auto broken = TransportBroken(span, answer))
-        return *broken;
-    if (const std::string fault = ResponseFault(answer, bySeq, s.Abilities().nAnswerMs); !fault.empty())
-        return span.Judge(fault);
-    const std::uint8_t byIin2 = answer.Fragments.front()[3];
-    if ((byIin2 & (kIin2NoFunction | kIin2ObjectUnknown | kIin2Parameter)) != 0)
-        return span.Judge(lang::Fill(translate("Conformance", "IIN2 %1: 类 0 召唤被拒绝"), HexOctet(byIin2)));
+    const Accepted accepted = AskAccepted(s, span, {kRead, 60, 1, 0x06});
+    if (accepted.verdict)
+        return *accepted.verdict;
     std::size_t nObjects = 0;
-    for (const std::vector<std::uint8_t>& f : answer.Fragments)
+    for (const std::vector<std::uint8_t>& f : accepted.answer.Fragments)
         nObjects += f.size() - 4;
     if (nObjects == 0)
         return span.Judge(translate("Conformance", "类 0 响应没有任何对象"));

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "conform/Answers.h"
 #include "conform/Check.h"
 #include "conform/CheckKit.h"
 #include "conform/Session.h"
@@ -15,7 +16,7 @@ using lang::translate;
 
 namespace {
 
-constexpr std::uint8_t kSelect = 0x03, kOperate = 0x04, kRead = 0x01, kDirectOperate = 0x05, kDirectOperateNr = 0x06;
+constexpr std::uint8_t kSelect = 0x03, kOperate = 0x04, kDirectOperate = 0x05, kDirectOperateNr = 0x06;
 constexpr std::uint8_t kClose = 0x41, kTrip = 0x81;  // pulse on, close or trip
 constexpr int kOnMs = 100;
 enum Status : int { SUCCESS = 0, TIMEOUT = 1, NO_SELECT = 2 };
@@ -34,10 +35,12 @@ int Echo(CConformSession& s, std::uint8_t byFunc, const std::vector<std::uint8_t
     std::vector<std::uint8_t> body{byFunc};
     body.insert(body.end(), block.begin(), block.end());
     const CConformSession::Answer answer = s.Ask(AppRequest(bySeq, body));
-    if (answer.Fragments.empty()) {
-        fault = lang::Fill(translate("Conformance", "没有响应 (等待了 %1 ms)"), s.Abilities().nAnswerMs);
+    if (!answer.TransportFaults.empty())
+        fault = answer.TransportFaults.front();
+    else
+        fault = ResponseFault(answer, bySeq, s.Abilities().nAnswerMs);
+    if (!fault.empty())
         return -1;
-    }
     const std::vector<std::uint8_t>& f = answer.Fragments.front();
     const std::vector<std::uint8_t> echo(f.begin() + std::min<std::size_t>(4, f.size()), f.end());
     if (echo.size() != block.size() || !std::equal(block.begin(), block.end() - 1, echo.begin())) {

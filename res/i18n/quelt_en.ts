@@ -1288,10 +1288,6 @@ Report: %3</translation>
         <translation>a request in segments out of sequence was answered: %1</translation>
     </message>
     <message>
-        <source>IIN2 %1: 类 0 召唤被拒绝</source>
-        <translation>IIN2 %1: the class 0 read was refused</translation>
-    </message>
-    <message>
         <source>类 0 响应没有任何对象</source>
         <translation>the class 0 response holds no object</translation>
     </message>

@@ -452,9 +452,9 @@ TEST_F(ConformCheckTest, ACorruptFrameIsNamedAsSuch)
 {
     SimOptions corrupt;
     corrupt.nCorruptEvery = 5;
-    Run(corrupt);
-    EXPECT_EQ(m_Findings["transport.segments"].rfind("响应帧的 CRC 错, 帧被丢弃: 05 64 ", 0), 0u)
-        << m_Findings["transport.segments"];
+    Run(corrupt, Controls());
+    for (const char* pszId : {"transport.segments", "app.select-operate"})  // a response, a control's echo
+        EXPECT_EQ(m_Findings[pszId].rfind("响应帧的 CRC 错, 帧被丢弃: 05 64 ", 0), 0u) << pszId << ": " << m_Findings[pszId];
 }
 
 // The operator stops a run while a check awaits the RTU: the wait ends at once, that check
