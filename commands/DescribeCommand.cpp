@@ -1,6 +1,9 @@
 #include "commands/DescribeCommand.h"
 
-#include "commands/CommandQueue.h"
+#include <cfloat>
+#include <cstdio>
+#include <cstdlib>
+
 #include "core/Translate.h"
 #include "proto/FunctionCodes.h"
 
@@ -58,6 +61,32 @@ const DescriptionRow kRows[] = {
 
 bool Matches(int nPattern, int nValue) { return nPattern == kAny || nPattern == nValue; }
 
+const char* const kOperationWords[] = {
+    QT_TRANSLATE_NOOP("Commands", "空操作"),   QT_TRANSLATE_NOOP("Commands", "脉冲合"),
+    QT_TRANSLATE_NOOP("Commands", "脉冲分"),   QT_TRANSLATE_NOOP("Commands", "锁存合"),
+    QT_TRANSLATE_NOOP("Commands", "锁存分"),
+};
+
+std::string RelayAction(const obj::Crob& crob)
+{
+    using Op = obj::Crob::Op;
+    std::string words;
+    if (!crob.IsKnownCode())
+        return lang::Fill(lang::translate("Commands", "控制码=%1"), static_cast<int>(crob.Code()));
+    if (crob.tcc != obj::Crob::Tcc::NUL)
+        words = lang::translate("Commands", crob.tcc == obj::Crob::Tcc::TRIP ? QT_TRANSLATE_NOOP("Commands", "分")
+                                                                            : QT_TRANSLATE_NOOP("Commands", "合"));
+    if (crob.op != Op::NUL || words.empty())
+        words += (words.empty() ? "" : " ") + std::string(lang::translate("Commands", kOperationWords[static_cast<int>(crob.op)]));
+    if (crob.byCount != 1)
+        words += " " + lang::Fill(lang::translate("Commands", "次数=%1"), static_cast<int>(crob.byCount));
+    if (crob.dwOffMs != 0)
+        words += " " + lang::Fill(lang::translate("Commands", "断开时间=%1ms"), static_cast<long long>(crob.dwOffMs));
+    if (crob.bClear)
+        words += std::string(" ") + lang::translate("Commands", "清除");
+    return words;
+}
+
 }  // namespace
 
 std::string DescribeCommand(const CommandItem& item)
@@ -67,10 +96,33 @@ std::string DescribeCommand(const CommandItem& item)
             continue;
         std::string text = lang::translate("Commands", row.pszText);
         if (item.byFunc == fc::SELECT || item.byFunc == fc::OPERATE)
-            text += lang::Fill(item.nCloseTrip == 0 ? lang::translate("Commands", ",点号=%1,性质=合")
-                                                    : lang::translate("Commands", ",点号=%1,性质=分"),
+            text += lang::Fill(item.crob.tcc != obj::Crob::Tcc::TRIP ? lang::translate("Commands", ",点号=%1,性质=合")
+                                                                   : lang::translate("Commands", ",点号=%1,性质=分"),
                                item.nPoint);
         return text;
     }
     return lang::translate("Commands", "功能码非法");
+}
+
+std::string SetpointText(std::uint8_t byVar, double dValue)
+{
+    if (byVar == 1 || byVar == 2)
+        return std::to_string(static_cast<long long>(dValue));
+    // The fewest digits that read back as the value the variation holds.
+    const double dHeld = byVar == 3 ? static_cast<double>(static_cast<float>(dValue)) : dValue;
+    char text[40] = {};
+    for (int nDigits = 1; nDigits <= 17; ++nDigits) {
+        std::snprintf(text, sizeof text, "%.*g", nDigits, dValue);
+        const double dBack = std::strtod(text, nullptr);
+        if ((byVar == 3 ? static_cast<double>(static_cast<float>(dBack)) : dBack) == dHeld)
+            break;
+    }
+    return text;
+}
+
+std::string DescribeTarget(const CommandItem& item)
+{
+    if (item.IsSetpoint())
+        return lang::Fill(lang::translate("Commands", "点号=%1 值=%2"), item.nPoint, SetpointText(item.byVar, item.dValue));
+    return lang::Fill(lang::translate("Commands", "点号=%1"), item.nPoint) + " " + RelayAction(item.crob);
 }

@@ -1,7 +1,17 @@
 #pragma once
-// The send-queue dialog's line for one queue entry.
+// Commands in the operator's words: the send-queue dialog's line for one queue entry, and
+// what a control or setpoint acts on ("点号=5 合", "点号=2 值=1234"), which its outcome
+// lines in the alarm window name.
 #include <string>
 
-struct CommandItem;
+#include "proto/Command.h"
 
 std::string DescribeCommand(const CommandItem& item);
+
+// The point and what is done to it: for a relay its trip/close code ("合", "分") or else
+// its operation, then any count, off time or clear that differs from a single pulse; for a
+// setpoint its value as the variation carries it.
+std::string DescribeTarget(const CommandItem& item);
+// A setpoint's value as the operator wrote it: integers plain, a float in the fewest
+// digits that its variation gives back the same.
+std::string SetpointText(std::uint8_t byVar, double dValue);

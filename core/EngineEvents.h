@@ -10,6 +10,8 @@
 #include <variant>
 #include <vector>
 
+#include "proto/Command.h"
+
 namespace ev {
 
 // The line.
@@ -74,21 +76,19 @@ struct Indication {
     int nBit = 0;
     std::vector<std::uint8_t> Request;
 };
-// A select or operate went out with this block (the dialogs preset the last one).
+// A control or setpoint went out (the dialogs preset the last one).
 struct ControlSent {
-    int nPoint = 0;
-    bool bTrip = false;
-    std::int32_t lOnTimeMs = 0;
+    CommandItem command;
 };
-// The one outcome of a select or operate: its block (as sent), and how it ended.
+// The one outcome of each select, operate or direct operate: the command it sent, and how
+// it ended.
 struct ControlOutcome {
     enum class Result { SUCCEEDED, FAILED_STATUS, MISMATCH, REFUSED_BY_IIN, TIMED_OUT, OPERATE_CANCELLED };
     // Why an operate queued behind its select did not go.
     enum class Cancel { SELECT_STATUS, SELECT_REFUSED_BY_IIN, SELECT_MISMATCH, SELECT_LATE, SELECT_UNANSWERED };
-    bool bSelect = true;
+    CommandItem command;  // byFunc says select, operate or direct operate
     Result result = Result::SUCCEEDED;
     Cancel cancel = Cancel::SELECT_UNANSWERED;
-    std::vector<std::uint8_t> Block;  // the objects sent: 12.1 with a 16-bit index
     int nStatus = 0;                  // FAILED_STATUS, SELECT_STATUS
     int nIinBit = -1;                 // REFUSED_BY_IIN, SELECT_REFUSED_BY_IIN
 };

@@ -25,13 +25,13 @@ void CAppProcedure::TakeLateControlEchoes()
         LateControlEcho(result.Fragment);
 }
 
-bool CAppProcedure::OperateMayFollow()
+bool CAppProcedure::OperateMayFollow(const CommandItem& operate)
 {
-    // An operate that follows its select in the queue goes out only on a good echo that
-    // answered the select itself; one queued alone is the operator's own choice.
-    if (m_Planner.Outstanding().byFunc != fc::SELECT)
+    // An operate queued with its select goes out only on a good echo that answered that
+    // select itself; one queued alone is the operator's own choice.
+    if (!operate.bWithSelect)
         return true;
-    const CControlJudge::OperateVerdict verdict = m_ControlJudge.JudgeOperate();
+    const CControlJudge::OperateVerdict verdict = m_ControlJudge.JudgeOperate(operate);
     Report(verdict.outcomes);
     return verdict.bSend;
 }
@@ -42,12 +42,6 @@ void CAppProcedure::LateControlEcho(const std::vector<std::uint8_t>& fragment)
         m_App.AskConfirm(fragment[0] & ac::SEQ);
     ReportEvent(m_ControlJudge.TakeEcho(fragment, true));
     PushResponse(ToResponseElement(fragment.data(), static_cast<int>(fragment.size())));
-}
-
-void CAppProcedure::OnControlSent(std::uint8_t byFunc, const std::uint8_t* pObjects, int nLength)
-{
-    Report(m_ControlJudge.OnControlSent(byFunc, m_App.RequestSeq(), pObjects, nLength, MonotonicMs(),
-                                        m_App.IsRepeat()));
 }
 
 void CAppProcedure::Report(const CControlJudge::Outcomes& outcomes)

@@ -264,18 +264,11 @@ int CAppProcedure::DispatchRequest(const RequestItem& item)
         }
         break;  // no other write is ever queued: dropped unsent
     case fc::SELECT:
-    case fc::OPERATE: {
-        if (item.byFunc == fc::OPERATE && !OperateMayFollow())
+    case fc::OPERATE:
+        if (!item.IsControl() || (item.byFunc == fc::OPERATE && !OperateMayFollow(item)))
             return 0;  // dropped unsent
-        std::uint8_t control[18];
-        const int n = BuildControlObjects(control, item.control);
-        control[0] = item.byGroup;
-        control[1] = item.byVar;
-        nResult = item.byFunc == fc::SELECT ? SendSelect(control, n) : SendOperate(control, n);
-        if (nResult == 0)  // the dialogs preset the last control sent
-            ReportEvent(ev::ControlSent{item.control.nPoint, item.control.nCloseTrip != 0, item.control.lRelayMs});
+        nResult = SendControl(item);
         break;
-    }
     case fc::IMMED_FREEZE:
     case fc::IMMED_FREEZE_NR:
     case fc::FREEZE_CLEAR:

@@ -71,8 +71,9 @@ public:
     int SendUnsolicitedConfirm();
     int SendRead(const std::uint8_t* pObjects, int nLength);
     int SendWrite(const std::uint8_t* pObjects, int nLength);
-    int SendSelect(const std::uint8_t* pObjects, int nLength);
-    int SendOperate(const std::uint8_t* pObjects, int nLength);
+    // A select, operate or direct operate of a relay or a setpoint, with the command's own
+    // objects; its answer is judged against them.
+    int SendControl(const CommandItem& command);
     int SendFreeze(std::uint8_t byFunc, const std::uint8_t* pObjects, int nLength);
     int SendFunctionOnly(std::uint8_t byFunc);
     int SendUnsolicitedCtrl(std::uint8_t byFunc, const std::uint8_t* pObjects, int nLength);
@@ -81,10 +82,6 @@ public:
     // 50.1 at the time it goes out, or on a network in UTC 50.3 with the time "record
     // current time" went out.
     int SendTimeSync();
-
-    // Object octets of a select or operate: one control relay output block with a 16-bit
-    // index. Returns their count (18).
-    static int BuildControlObjects(std::uint8_t* pObjects, const ControlTarget& target);
 
     Duty NextDuty() const;
 
@@ -125,9 +122,7 @@ private:
     void LateControlEcho(const std::vector<std::uint8_t>& fragment);
     void TakeLateControlEchoes();
     // False (with the outcome saying why) when the operate must not follow its select.
-    bool OperateMayFollow();
-    // A control went out: the judge awaits its answer.
-    void OnControlSent(std::uint8_t byFunc, const std::uint8_t* pObjects, int nLength);
+    bool OperateMayFollow(const CommandItem& operate);
     static void Report(const CControlJudge::Outcomes& outcomes);
 
     CTransport& m_Transport;

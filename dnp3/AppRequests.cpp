@@ -79,19 +79,17 @@ int CAppProcedure::SendWrite(const std::uint8_t* pObjects, int nLength)
     return SendRequest(fc::WRITE, pObjects, nLength, false);
 }
 
-int CAppProcedure::SendSelect(const std::uint8_t* pObjects, int nLength)
+int CAppProcedure::SendControl(const CommandItem& command)
 {
-    const int nResult = SendRequest(fc::SELECT, pObjects, nLength, true);
-    if (nResult == 0)
-        OnControlSent(fc::SELECT, pObjects, nLength);
-    return nResult;
-}
-
-int CAppProcedure::SendOperate(const std::uint8_t* pObjects, int nLength)
-{
-    const int nResult = SendRequest(fc::OPERATE, pObjects, nLength, true);
-    if (nResult == 0)
-        OnControlSent(fc::OPERATE, pObjects, nLength);
+    if (!command.IsControl())
+        return 3;
+    const obj::Octets objects = CommandObjects(command);
+    // Selects and operates go as confirmed user data: a lost one is known at once.
+    const int nResult = SendRequest(command.byFunc, objects.data(), static_cast<int>(objects.size()), true);
+    if (nResult == 0) {
+        Report(m_ControlJudge.OnControlSent(command, m_App.RequestSeq(), MonotonicMs(), m_App.IsRepeat()));
+        ReportEvent(ev::ControlSent{command});  // the dialogs preset the last control sent
+    }
     return nResult;
 }
 
@@ -152,24 +150,6 @@ int CAppProcedure::SendTimeSync()
     if (nResult == 0)
         m_HandOver = HandOver::TIME_SYNC;
     return nResult;
-}
-
-int CAppProcedure::BuildControlObjects(std::uint8_t* p, const ControlTarget& target)
-{
-    const int nPoint = target.nPoint;
-    const auto dwOnTime = static_cast<std::uint32_t>(target.lRelayMs);
-    const std::uint8_t objects[18] = {
-        0x0C, 0x01, 0x28, 0x01, 0x00,  // group 12 variation 1, count 1 with 16-bit indexes
-        static_cast<std::uint8_t>(nPoint), static_cast<std::uint8_t>(nPoint >> 8),
-        static_cast<std::uint8_t>(target.nCloseTrip == 0 ? 0x40 : 0x80),  // close or trip
-        0x01,                                                       // count
-        static_cast<std::uint8_t>(dwOnTime), static_cast<std::uint8_t>(dwOnTime >> 8),
-        static_cast<std::uint8_t>(dwOnTime >> 16), static_cast<std::uint8_t>(dwOnTime >> 24),
-        0x00, 0x00, 0x00, 0x00,  // off-time
-        0x00,                    // status
-    };
-    std::copy(std::begin(objects), std::end(objects), p);
-    return static_cast<int>(sizeof objects);
 }
 
 void CAppProcedure::OnOctetsArrived(std::int64_t nNowUs)

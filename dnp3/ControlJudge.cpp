@@ -8,31 +8,28 @@
 
 namespace {
 
-constexpr std::size_t kIinEnd = 4;         // objects of a response start after control, function, IIN
-constexpr std::size_t kStatusOffset = 17;  // of the control relay output block's header and object
-constexpr std::uint8_t kCrobGroup = 12;
+constexpr std::size_t kIinEnd = 4;  // objects of a response start after control, function, IIN
 
 using Result = ev::ControlOutcome::Result;
 using Cancel = ev::ControlOutcome::Cancel;
 
 }  // namespace
 
-CControlJudge::Outcomes CControlJudge::OnControlSent(std::uint8_t byFunc, std::uint8_t bySeq,
-                                                     const std::uint8_t* pObjects, int nLength, std::int64_t nNowMs,
-                                                     bool bAgain)
+CControlJudge::Outcomes CControlJudge::OnControlSent(const CommandItem& command, std::uint8_t bySeq,
+                                                     std::int64_t nNowMs, bool bAgain)
 {
-    const std::vector<std::uint8_t> objects(pObjects, pObjects + std::max(nLength, 0));
-    if (bAgain && m_bAwaited && m_byFunc == byFunc && m_Objects == objects) {
+    obj::Octets objects = CommandObjects(command);
+    if (bAgain && m_bAwaited && m_Command.byFunc == command.byFunc && m_Objects == objects) {
         m_bySeq = bySeq;  // its answer carries the new sequence; the deadline stays
         return {};
     }
     Outcomes outcomes = TellTimedOut();
-    m_byFunc = byFunc;
+    m_Command = command;
     m_bySeq = bySeq;
-    m_Objects = objects;
+    m_Objects = std::move(objects);
     m_bAwaited = true;
     m_nDeadlineMs = nNowMs + kAnswerLimitMs;
-    if (byFunc == fc::SELECT)
+    if (command.byFunc == fc::SELECT)
         m_SelectOutcome = SelectOutcome::AWAITED;
     return outcomes;
 }
@@ -50,16 +47,18 @@ bool CControlJudge::IsEcho(const std::vector<std::uint8_t>& fragment) const
 bool CControlJudge::IsLateEcho(const std::vector<std::uint8_t>& fragment, std::uint8_t byRequestSeq) const
 {
     return IsEcho(fragment) && byRequestSeq != m_bySeq && fragment.size() > kIinEnd &&
-           fragment[kIinEnd] == kCrobGroup;
+           fragment[kIinEnd] == m_Command.byGroup;
 }
 
 ev::ControlOutcome CControlJudge::TakeEcho(const std::vector<std::uint8_t>& fragment, bool bLate)
 {
     m_bAwaited = false;
-    const bool bSelect = m_byFunc == fc::SELECT;
-    const bool bSameBlock = fragment.size() > kIinEnd + kStatusOffset && m_Objects.size() > kStatusOffset &&
-                            std::equal(m_Objects.begin(), m_Objects.begin() + kStatusOffset, fragment.begin() + kIinEnd);
-    if (!bSameBlock) {
+    const bool bSelect = m_Command.byFunc == fc::SELECT;
+    const EchoVerdict echo =
+        fragment.size() > kIinEnd
+            ? JudgeEcho(m_Objects, fragment.data() + kIinEnd, static_cast<int>(fragment.size() - kIinEnd))
+            : EchoVerdict{};
+    if (!echo.bSame) {
         // No echo of the block sent; an IIN may say why the RTU refused it.
         m_nIinRefusalBit = fragment.size() >= kIinEnd ? IinRefusalBit(fragment[3]) : -1;
         if (bSelect)
@@ -68,7 +67,7 @@ ev::ControlOutcome CControlJudge::TakeEcho(const std::vector<std::uint8_t>& frag
         outcome.nIinBit = m_nIinRefusalBit;
         return outcome;
     }
-    const std::uint8_t byStatus = fragment[kIinEnd + kStatusOffset];
+    const std::uint8_t byStatus = echo.byStatus;
     if (bSelect) {
         m_bySelectStatus = byStatus;
         if (byStatus != 0)
@@ -96,13 +95,15 @@ CControlJudge::Outcomes CControlJudge::TellTimedOut()
     return {Outcome(Result::TIMED_OUT)};
 }
 
-CControlJudge::OperateVerdict CControlJudge::JudgeOperate()
+CControlJudge::OperateVerdict CControlJudge::JudgeOperate(const CommandItem& operate)
 {
     OperateVerdict verdict;
-    if (m_byFunc == fc::SELECT)
+    const bool bItsSelect = m_Command.byFunc == fc::SELECT && m_Objects == CommandObjects(operate);
+    if (m_Command.byFunc == fc::SELECT)
         verdict.outcomes = TellTimedOut();  // the select's outcome comes before the operate's
     ev::ControlOutcome cancelled = Outcome(Result::OPERATE_CANCELLED);
-    switch (m_SelectOutcome) {
+    cancelled.command = operate;
+    switch (bItsSelect ? m_SelectOutcome : SelectOutcome::AWAITED) {
     case SelectOutcome::CONFIRMED:
         verdict.bSend = true;
         return verdict;
@@ -133,8 +134,7 @@ CControlJudge::OperateVerdict CControlJudge::JudgeOperate()
 ev::ControlOutcome CControlJudge::Outcome(Result result) const
 {
     ev::ControlOutcome outcome;
-    outcome.bSelect = m_byFunc == fc::SELECT;
+    outcome.command = m_Command;
     outcome.result = result;
-    outcome.Block = m_Objects;
     return outcome;
 }

@@ -102,12 +102,7 @@ void CPlanner::PlanManual(std::int64_t nNowMs, int nScanPeriod)
     const std::optional<std::vector<CommandItem>> run = CommandQueue().TakeRun();
     if (!run)
         return;
-    for (const CommandItem& entry : *run) {
-        RequestItem item{entry.byFunc, entry.byGroup, entry.byVar};
-        if (IsControlEntry(entry))
-            item.control = {entry.nPoint, entry.nCloseTrip, entry.lRelayTime};
-        m_listPoll.push_back(item);
-    }
+    m_listPoll.insert(m_listPoll.end(), run->begin(), run->end());
 }
 
 void CPlanner::Restart()

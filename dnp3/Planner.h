@@ -7,23 +7,11 @@
 #include <deque>
 
 #include "core/Clock.h"
+#include "proto/Command.h"
 
-// The control relay output block a select or operate sends.
-struct ControlTarget {
-    std::int16_t nPoint = 0;
-    std::int16_t nCloseTrip = 0;  // 0 close, nonzero trip
-    std::int32_t lRelayMs = 0;    // on-time
-    bool operator==(const ControlTarget&) const = default;
-};
-
-// One request to send, with everything it sends: a control carries its own block from
-// the queue entry it came from to the judgement of its echo.
-struct RequestItem {
-    std::uint8_t byFunc;
-    std::uint8_t byGroup;
-    std::uint8_t byVar;
-    ControlTarget control{};
-};
+// One request to send, with everything it sends: an operator's command is the queue's own
+// object, from its entry to the judgement of its echo.
+using RequestItem = CommandItem;
 
 class CPlanner {
 public:

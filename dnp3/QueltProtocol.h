@@ -42,8 +42,7 @@ public:
     // long, 3 bad function code.
     int SendRead(const std::uint8_t* pObjects, int nLength) { return m_Procedure.SendRead(pObjects, nLength); }
     int SendWrite(const std::uint8_t* pObjects, int nLength) { return m_Procedure.SendWrite(pObjects, nLength); }
-    int SendSelect(const std::uint8_t* pObjects, int nLength) { return m_Procedure.SendSelect(pObjects, nLength); }
-    int SendOperate(const std::uint8_t* pObjects, int nLength) { return m_Procedure.SendOperate(pObjects, nLength); }
+    int SendControl(const CommandItem& command) { return m_Procedure.SendControl(command); }
     int SendFreeze(std::uint8_t byFunc, const std::uint8_t* pObjects, int nLength)
     {
         return m_Procedure.SendFreeze(byFunc, pObjects, nLength);
@@ -56,10 +55,6 @@ public:
     int SendDelayMeasure() { return m_Procedure.SendDelayMeasure(); }
     int SendRecordCurrentTime() { return m_Procedure.SendRecordCurrentTime(); }
     int SendTimeSync() { return m_Procedure.SendTimeSync(); }
-    static int BuildControlObjects(std::uint8_t* pObjects, const ControlTarget& target)
-    {
-        return CAppProcedure::BuildControlObjects(pObjects, target);
-    }
 
 private:
     // The silence after which a frame under way is abandoned.

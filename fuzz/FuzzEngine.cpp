@@ -40,7 +40,7 @@ CFuzzEngine::CFuzzEngine(bool bLinkReset) : CQueltProtocol(COM2, std::make_uniqu
 {
     g_nAskMode = ASK_MANUAL;
     g_nScanPeriod = 1;
-    CommandQueue().Load({{fc::READ, 60, 1, 0, 0, 0}}, 0);  // endless
+    CommandQueue().Load({{fc::READ, 60, 1}}, 0);  // endless
     if (!bLinkReset)
         return;
     FuzzClock().AdvanceSeconds(3);  // the link maintenance period: the reset goes out

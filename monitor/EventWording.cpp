@@ -5,19 +5,18 @@
 #include <utility>
 
 #include "channel/PortMap.h"
+#include "commands/DescribeCommand.h"
 #include "core/AlarmLog.h"
 #include "core/Locks.h"
 #include "core/TrafficLines.h"
 #include "core/Translate.h"
 #include "monitor/OperatorNames.h"
 #include "monitor/RequestText.h"
+#include "proto/FunctionCodes.h"
 
 using lang::translate;
 
 namespace {
-
-constexpr std::uint8_t kCrobGroup = 12;
-constexpr std::uint8_t kIndex16 = 0x28;  // 16-bit count, 16-bit index before each block
 
 template <class... Ts>
 struct Overloaded : Ts... {
@@ -26,13 +25,66 @@ struct Overloaded : Ts... {
 template <class... Ts>
 Overloaded(Ts...) -> Overloaded<Ts...>;
 
-// "遥控选点超时 ! 点号=5 合 ...": the outcome first, then the block, then the detail.
-std::string OutcomeLine(const std::string& outcome, const std::vector<std::uint8_t>& block,
-                        const std::string& detail = "")
+// The words of a control's outcome lines, for relays (遥控) and setpoints (遥调).
+struct OutcomeWords {
+    const char* pszSelectOk;
+    const char* pszOperateOk;
+    const char* pszDirectOk;
+    const char* pszSelectFailed;
+    const char* pszOperateFailed;
+    const char* pszDirectFailed;
+    const char* pszSelectTimedOut;
+    const char* pszOperateTimedOut;
+    const char* pszDirectTimedOut;
+    const char* pszMismatch;  // a select's, operate's or direct operate's echo of other objects
+    // Why the operate queued with its select did not go.
+    const char* pszSelectStatus;
+    const char* pszSelectRefused;
+    const char* pszSelectMismatch;
+    const char* pszSelectLate;
+    const char* pszSelectUnanswered;
+};
+
+const OutcomeWords kRelayWords = {
+    QT_TRANSLATE_NOOP("EventWording", "遥控选点成功 !"),
+    QT_TRANSLATE_NOOP("EventWording", "遥控执行成功 !"),
+    QT_TRANSLATE_NOOP("EventWording", "遥控直接执行成功 !"),
+    QT_TRANSLATE_NOOP("EventWording", "遥控选点失败 !"),
+    QT_TRANSLATE_NOOP("EventWording", "遥控执行失败 !"),
+    QT_TRANSLATE_NOOP("EventWording", "遥控直接执行失败 !"),
+    QT_TRANSLATE_NOOP("EventWording", "遥控选点超时 !"),
+    QT_TRANSLATE_NOOP("EventWording", "遥控执行超时 !"),
+    QT_TRANSLATE_NOOP("EventWording", "遥控直接执行超时 !"),
+    nullptr,  // relays: "失败 ! … 返校不符", as always
+    QT_TRANSLATE_NOOP("EventWording", "遥控选点返校状态 %1, 遥控执行已取消 !"),
+    QT_TRANSLATE_NOOP("EventWording", "遥控选点被拒绝: %1, 遥控执行已取消 !"),
+    QT_TRANSLATE_NOOP("EventWording", "遥控选点返校不符, 遥控执行已取消 !"),
+    QT_TRANSLATE_NOOP("EventWording", "遥控选点返校超时, 遥控执行已取消 !"),
+    QT_TRANSLATE_NOOP("EventWording", "遥控选点无返校, 遥控执行已取消 !"),
+};
+
+const OutcomeWords kSetpointWords = {
+    QT_TRANSLATE_NOOP("EventWording", "遥调选择成功 !"),
+    QT_TRANSLATE_NOOP("EventWording", "遥调执行成功 !"),
+    QT_TRANSLATE_NOOP("EventWording", "遥调直接执行成功 !"),
+    QT_TRANSLATE_NOOP("EventWording", "遥调选择失败 !"),
+    QT_TRANSLATE_NOOP("EventWording", "遥调执行失败 !"),
+    QT_TRANSLATE_NOOP("EventWording", "遥调直接执行失败 !"),
+    QT_TRANSLATE_NOOP("EventWording", "遥调选择超时 !"),
+    QT_TRANSLATE_NOOP("EventWording", "遥调执行超时 !"),
+    QT_TRANSLATE_NOOP("EventWording", "遥调直接执行超时 !"),
+    QT_TRANSLATE_NOOP("EventWording", "遥调返校错误 !"),
+    QT_TRANSLATE_NOOP("EventWording", "遥调选择返校状态 %1, 遥调执行已取消 !"),
+    QT_TRANSLATE_NOOP("EventWording", "遥调选择被拒绝: %1, 遥调执行已取消 !"),
+    QT_TRANSLATE_NOOP("EventWording", "遥调选择返校错误, 遥调执行已取消 !"),
+    QT_TRANSLATE_NOOP("EventWording", "遥调选择返校超时, 遥调执行已取消 !"),
+    QT_TRANSLATE_NOOP("EventWording", "遥调选择无返校, 遥调执行已取消 !"),
+};
+
+// "遥控选点超时 ! 点号=5 合 ...": the outcome first, then what it acts on, then the detail.
+std::string OutcomeLine(const char* pszOutcome, const CommandItem& command, const std::string& detail = "")
 {
-    std::string line = outcome;
-    if (const std::string described = DescribeControlBlock(block); !described.empty())
-        line += " " + described;
+    std::string line = translate("EventWording", pszOutcome) + std::string(" ") + DescribeTarget(command);
     if (!detail.empty())
         line += " " + detail;
     return line;
@@ -42,42 +94,44 @@ std::string ControlOutcomeText(const ev::ControlOutcome& o)
 {
     using Result = ev::ControlOutcome::Result;
     using Cancel = ev::ControlOutcome::Cancel;
-    const char* pszFailed =
-        o.bSelect ? translate("EventWording", "遥控选点失败 !") : translate("EventWording", "遥控执行失败 !");
+    const OutcomeWords& w = o.command.IsSetpoint() ? kSetpointWords : kRelayWords;
+    const std::uint8_t byFunc = o.command.byFunc;
+    const auto pick = [byFunc](const char* pszSelect, const char* pszOperate, const char* pszDirect) {
+        return byFunc == fc::SELECT ? pszSelect : byFunc == fc::OPERATE ? pszOperate : pszDirect;
+    };
+    const char* pszFailed = pick(w.pszSelectFailed, w.pszOperateFailed, w.pszDirectFailed);
     switch (o.result) {
     case Result::SUCCEEDED:
-        return OutcomeLine(
-            o.bSelect ? translate("EventWording", "遥控选点成功 !") : translate("EventWording", "遥控执行成功 !"),
-            o.Block);
+        return OutcomeLine(pick(w.pszSelectOk, w.pszOperateOk, w.pszDirectOk), o.command);
     case Result::FAILED_STATUS:
-        return OutcomeLine(pszFailed, o.Block, lang::Fill(translate("EventWording", "状态=%1"), o.nStatus));
+        return OutcomeLine(pszFailed, o.command, lang::Fill(translate("EventWording", "状态=%1"), o.nStatus));
     case Result::MISMATCH:
-        return OutcomeLine(pszFailed, o.Block, translate("EventWording", "返校不符"));
+        if (w.pszMismatch != nullptr)
+            return OutcomeLine(w.pszMismatch, o.command);
+        return OutcomeLine(pszFailed, o.command, translate("EventWording", "返校不符"));
     case Result::REFUSED_BY_IIN:
-        return OutcomeLine(pszFailed, o.Block, IinMeaning(o.nIinBit));
+        return OutcomeLine(pszFailed, o.command, IinMeaning(o.nIinBit));
     case Result::TIMED_OUT:
-        return OutcomeLine(
-            o.bSelect ? translate("EventWording", "遥控选点超时 !") : translate("EventWording", "遥控执行超时 !"),
-            o.Block);
+        return OutcomeLine(pick(w.pszSelectTimedOut, w.pszOperateTimedOut, w.pszDirectTimedOut), o.command);
     case Result::OPERATE_CANCELLED:
         break;
     }
+    const auto cancelled = [&o](const char* pszPattern, const std::string& arg) {
+        return lang::Fill(translate("EventWording", pszPattern), arg) + " " + DescribeTarget(o.command);
+    };
     switch (o.cancel) {
     case Cancel::SELECT_STATUS:
-        return OutcomeLine(lang::Fill(translate("EventWording", "遥控选点返校状态 %1, 遥控执行已取消 !"), o.nStatus),
-                           o.Block);
+        return cancelled(w.pszSelectStatus, std::to_string(o.nStatus));
     case Cancel::SELECT_REFUSED_BY_IIN:
-        return OutcomeLine(
-            lang::Fill(translate("EventWording", "遥控选点被拒绝: %1, 遥控执行已取消 !"), IinMeaning(o.nIinBit)),
-            o.Block);
+        return cancelled(w.pszSelectRefused, IinMeaning(o.nIinBit));
     case Cancel::SELECT_MISMATCH:
-        return OutcomeLine(translate("EventWording", "遥控选点返校不符, 遥控执行已取消 !"), o.Block);
+        return OutcomeLine(w.pszSelectMismatch, o.command);
     case Cancel::SELECT_LATE:
-        return OutcomeLine(translate("EventWording", "遥控选点返校超时, 遥控执行已取消 !"), o.Block);
+        return OutcomeLine(w.pszSelectLate, o.command);
     case Cancel::SELECT_UNANSWERED:
         break;
     }
-    return OutcomeLine(translate("EventWording", "遥控选点无返校, 遥控执行已取消 !"), o.Block);
+    return OutcomeLine(w.pszSelectUnanswered, o.command);
 }
 
 std::string DelayText(const ev::DelayMeasured& d)
@@ -150,17 +204,6 @@ std::mutex g_mxInstalled;
 bool g_bInstalled = false;
 
 }  // namespace
-
-std::string DescribeControlBlock(const std::vector<std::uint8_t>& objects)
-{
-    if (objects.size() < 8 || objects[0] != kCrobGroup || objects[2] != kIndex16)
-        return {};
-    const int nPoint = objects[5] | (objects[6] << 8);
-    // The trip/close field of the control code: 01 close, 10 trip.
-    return lang::Fill(
-        (objects[7] & 0xC0) == 0x80 ? translate("EventWording", "点号=%1 分") : translate("EventWording", "点号=%1 合"),
-        nPoint);
-}
 
 std::string AlarmText(const EngineEvent& event)
 {

@@ -11,10 +11,6 @@
 // The alarm line of an event; empty for the traffic events.
 std::string AlarmText(const EngineEvent& event);
 
-// "点号=5 合" for a control relay output block with a 16-bit index (as the master sends
-// them); empty for any other.
-std::string DescribeControlBlock(const std::vector<std::uint8_t>& objects);
-
 // Listens to the engine for the alarm window (the alarm log) and the traffic windows.
 class CEventWording : public IEngineListener {
 public:

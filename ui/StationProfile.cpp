@@ -9,7 +9,7 @@
 
 #include "channel/PortMap.h"
 #include "channel/TcpEndpoint.h"
-#include "commands/CommandTable.h"
+#include "commands/CommandSyntax.h"
 #include "core/Config.h"
 #include "core/Translate.h"
 #include "proto/AppNames.h"
@@ -83,61 +83,6 @@ int PositionIn(const char* const (&entries)[N], std::string_view text)
     return -1;
 }
 
-// "READ 60.2", "SELECT 12.1 point=5 trip on=500".
-std::string CommandText(const CommandItem& item)
-{
-    std::string text = std::string(qdec::AppFunctionName(item.byFunc)) + " " + std::to_string(item.byGroup) + "." +
-                       std::to_string(item.byVar);
-    if (item.byFunc == fc::SELECT || item.byFunc == fc::OPERATE)
-        text += " point=" + std::to_string(item.nPoint) + (item.nCloseTrip != 0 ? " trip" : " close") +
-                " on=" + std::to_string(item.lRelayTime);
-    return text;
-}
-
-// Only what the command menus can queue: a profile never makes the engine send a request the
-// operator could not have asked for.
-bool IsMenuCommand(int nFunc, int nGroup, int nVar)
-{
-    for (const MenuCommand& command : kMenuCommands)
-        if (command.byFunc == nFunc && command.byGroup == nGroup && command.byVar == nVar)
-            return true;
-    return false;
-}
-
-bool ParseCommand(std::string_view text, CommandItem& item)
-{
-    std::istringstream words{std::string(text)};
-    std::string function, object;
-    if (!(words >> function >> object))
-        return false;
-    int nFunc = -1;
-    for (int f = 0; f < 256 && nFunc < 0; ++f)
-        if (function == qdec::AppFunctionName(f))
-            nFunc = f;
-    const std::size_t dot = object.find('.');
-    int nGroup = 0, nVar = 0;
-    if (nFunc < 0 || dot == std::string::npos || !ReadNumber(std::string_view(object).substr(0, dot), 0, 255, nGroup) ||
-        !ReadNumber(std::string_view(object).substr(dot + 1), 0, 255, nVar) || !IsMenuCommand(nFunc, nGroup, nVar))
-        return false;
-    item = {static_cast<std::uint8_t>(nFunc), static_cast<std::uint8_t>(nGroup), static_cast<std::uint8_t>(nVar), 0, 0, 0};
-    const bool bControl = nFunc == fc::SELECT || nFunc == fc::OPERATE;
-    std::string point, action, on, extra;
-    words >> point >> action >> on;
-    if (words >> extra)
-        return false;
-    if (!bControl)
-        return point.empty();
-    int nPoint = 0, nOnMs = 0;
-    if (point.rfind("point=", 0) != 0 || !ReadNumber(std::string_view(point).substr(6), 0, 1024, nPoint) ||
-        (action != "close" && action != "trip") || on.rfind("on=", 0) != 0 ||
-        !ReadNumber(std::string_view(on).substr(3), 0, 60000, nOnMs))
-        return false;
-    item.nPoint = static_cast<std::int16_t>(nPoint);
-    item.nCloseTrip = action == "trip" ? 1 : 0;
-    item.lRelayTime = nOnMs;
-    return true;
-}
-
 // One key's value into the profile; the expected form when the value does not fit.
 std::string ReadValue(const std::string& section, const std::string& key, std::string_view value,
                       StationProfile& p, std::vector<CommandItem>& queue)
@@ -208,8 +153,9 @@ std::string ReadValue(const std::string& section, const std::string& key, std::s
             CommandItem item{};
             if (queue.size() >= static_cast<std::size_t>(kMaxCommands))
                 return lang::Fill(translate("StationProfile", "至多 %1 条命令"), kMaxCommands);
-            if (!ParseCommand(value, item))
-                return translate("StationProfile", "命令菜单中的一条命令, 如 READ 60.2 或 SELECT 12.1 point=5 trip on=500");
+            std::string error;
+            if (!ParseCommandSyntax(value, item, error))
+                return error;
             queue.push_back(item);
         }
     }
@@ -274,7 +220,7 @@ std::string ProfileText(const StationProfile& p)
         << "\n[queue]\n"
         << "run_times = " << p.nRunTimes << "\n";
     for (const CommandItem& item : p.queue)
-        out << "command = " << CommandText(item) << "\n";
+        out << "command = " << CommandSyntax(item) << "\n";
     return out.str();
 }
 

@@ -911,6 +911,45 @@ Report: %3</translation>
     </message>
 </context>
 <context>
+    <name>CommandSyntax</name>
+    <message>
+        <source>%1 (而非 %2)</source>
+        <translation>%1 (not %2)</translation>
+    </message>
+    <message>
+        <source>%1 到 %2 的整数</source>
+        <translation>a whole number from %1 to %2</translation>
+    </message>
+    <message>
+        <source>遥调的选项 point=, value=</source>
+        <translation>the options of a setpoint: point=, value=</translation>
+    </message>
+    <message>
+        <source>%1 到 %2 (41.%3)</source>
+        <translation>%1 to %2 (41.%3)</translation>
+    </message>
+    <message>
+        <source>遥控的选项 point=, close, trip, nul, pulse-on, pulse-off, latch-on, latch-off, count=, on=, off=, clear</source>
+        <translation>the options of a relay: point=, close, trip, nul, pulse-on, pulse-off, latch-on, latch-off, count=, on=, off=, clear</translation>
+    </message>
+    <message>
+        <source>命令菜单中的一条命令, 如 READ 60.2 或 SELECT 12.1 point=5 trip on=500</source>
+        <translation>a command of the Commands menu, e.g. READ 60.2 or SELECT 12.1 point=5 trip on=500</translation>
+    </message>
+    <message>
+        <source>此命令没有选项</source>
+        <translation>no option: this command has none</translation>
+    </message>
+    <message>
+        <source>遥调命令带 point= 和 value=</source>
+        <translation>a setpoint command with point= and value=</translation>
+    </message>
+    <message>
+        <source>遥控命令带 point=</source>
+        <translation>a relay command with point=</translation>
+    </message>
+</context>
+<context>
     <name>Commands</name>
     <message>
         <source>点号=%1 分</source>
@@ -1095,6 +1134,58 @@ Report: %3</translation>
     <message>
         <source>功能码非法</source>
         <translation>Bad function code</translation>
+    </message>
+    <message>
+        <source>空操作</source>
+        <translation>no operation</translation>
+    </message>
+    <message>
+        <source>脉冲合</source>
+        <translation>pulse on</translation>
+    </message>
+    <message>
+        <source>脉冲分</source>
+        <translation>pulse off</translation>
+    </message>
+    <message>
+        <source>锁存合</source>
+        <translation>latch on</translation>
+    </message>
+    <message>
+        <source>锁存分</source>
+        <translation>latch off</translation>
+    </message>
+    <message>
+        <source>控制码=%1</source>
+        <translation>code=%1</translation>
+    </message>
+    <message>
+        <source>次数=%1</source>
+        <translation>count=%1</translation>
+    </message>
+    <message>
+        <source>断开时间=%1ms</source>
+        <translation>off=%1ms</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation>clear</translation>
+    </message>
+    <message>
+        <source>点号=%1 值=%2</source>
+        <translation>point=%1 value=%2</translation>
+    </message>
+    <message>
+        <source>点号=%1</source>
+        <translation>point=%1</translation>
+    </message>
+    <message>
+        <source>分</source>
+        <translation>trip</translation>
+    </message>
+    <message>
+        <source>合</source>
+        <translation>close</translation>
     </message>
 </context>
 <context>
@@ -1964,14 +2055,6 @@ Report: %3</translation>
         <translation>Response segments out of sequence, response abandoned !</translation>
     </message>
     <message>
-        <source>点号=%1 分</source>
-        <translation>point=%1 trip</translation>
-    </message>
-    <message>
-        <source>点号=%1 合</source>
-        <translation>point=%1 close</translation>
-    </message>
-    <message>
         <source>端口未打开: %1 %2 (%3)</source>
         <translation>Port not open: %1 %2 (%3)</translation>
     </message>
@@ -2014,6 +2097,78 @@ Report: %3</translation>
     <message>
         <source>主动上送</source>
         <translation>unsolicited</translation>
+    </message>
+    <message>
+        <source>遥控直接执行成功 !</source>
+        <translation>Control direct operate succeeded !</translation>
+    </message>
+    <message>
+        <source>遥控直接执行失败 !</source>
+        <translation>Control direct operate failed !</translation>
+    </message>
+    <message>
+        <source>遥控直接执行超时 !</source>
+        <translation>Control direct operate timed out !</translation>
+    </message>
+    <message>
+        <source>遥调选择成功 !</source>
+        <translation>Setpoint select succeeded !</translation>
+    </message>
+    <message>
+        <source>遥调执行成功 !</source>
+        <translation>Setpoint operate succeeded !</translation>
+    </message>
+    <message>
+        <source>遥调直接执行成功 !</source>
+        <translation>Setpoint direct operate succeeded !</translation>
+    </message>
+    <message>
+        <source>遥调选择失败 !</source>
+        <translation>Setpoint select failed !</translation>
+    </message>
+    <message>
+        <source>遥调执行失败 !</source>
+        <translation>Setpoint operate failed !</translation>
+    </message>
+    <message>
+        <source>遥调直接执行失败 !</source>
+        <translation>Setpoint direct operate failed !</translation>
+    </message>
+    <message>
+        <source>遥调选择超时 !</source>
+        <translation>Setpoint select timed out !</translation>
+    </message>
+    <message>
+        <source>遥调执行超时 !</source>
+        <translation>Setpoint operate timed out !</translation>
+    </message>
+    <message>
+        <source>遥调直接执行超时 !</source>
+        <translation>Setpoint direct operate timed out !</translation>
+    </message>
+    <message>
+        <source>遥调返校错误 !</source>
+        <translation>Setpoint echo differs !</translation>
+    </message>
+    <message>
+        <source>遥调选择返校状态 %1, 遥调执行已取消 !</source>
+        <translation>Setpoint select echo status %1, operate cancelled !</translation>
+    </message>
+    <message>
+        <source>遥调选择被拒绝: %1, 遥调执行已取消 !</source>
+        <translation>Setpoint select refused: %1, operate cancelled !</translation>
+    </message>
+    <message>
+        <source>遥调选择返校错误, 遥调执行已取消 !</source>
+        <translation>Setpoint select echo differs, operate cancelled !</translation>
+    </message>
+    <message>
+        <source>遥调选择返校超时, 遥调执行已取消 !</source>
+        <translation>Setpoint select echo too late, operate cancelled !</translation>
+    </message>
+    <message>
+        <source>遥调选择无返校, 遥调执行已取消 !</source>
+        <translation>Setpoint select not answered, operate cancelled !</translation>
     </message>
 </context>
 <context>
@@ -2778,10 +2933,6 @@ Report: %3</translation>
     <message>
         <source>至多 %1 条命令</source>
         <translation>at most %1 commands</translation>
-    </message>
-    <message>
-        <source>命令菜单中的一条命令, 如 READ 60.2 或 SELECT 12.1 point=5 trip on=500</source>
-        <translation>a command of the Commands menu, e.g. READ 60.2 or SELECT 12.1 point=5 trip on=500</translation>
     </message>
     <message>
         <source>第 %1 行: %2</source>

@@ -183,8 +183,9 @@ TEST_F(EnglishTest, MenusDialogsWindowsAndTheStatusLineSayNothingInChinese)
 
 TEST_F(EnglishTest, AlarmLinesAreEnglish)
 {
-    const std::vector<std::uint8_t> block = {0x0C, 0x01, 0x28, 0x01, 0x00, 0x05, 0x00, 0x41, 0x01,
-                                             0xF4, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+    const CommandItem select = RelayCommand(fc::SELECT, 5, false, 500);
+    const CommandItem operate = RelayCommand(fc::OPERATE, 5, false, 500);
+    const CommandItem setpoint = SetpointCommand(fc::SELECT, 3, 2, 12.5);
     using Outcome = ev::ControlOutcome;
     const struct {
         EngineEvent event;
@@ -200,9 +201,9 @@ TEST_F(EnglishTest, AlarmLinesAreEnglish)
         {ev::DelayMeasured{true, 12, 140, 64}, "Delay measurement: round trip 140 ms, RTU turnaround 12 ms, one-way delay 64 ms"},
         {ev::Indication{9, {0xC0, 0x01, 0x1E, 0x05, 0x06}}, "RTU does not know the object(IIN2.1): READ 30.5"},
         {ev::Indication{4, {}}, "RTU needs time(IIN1.4): unsolicited"},
-        {Outcome{true, Outcome::Result::SUCCEEDED, {}, block}, "Control select succeeded ! point=5 close"},
-        {Outcome{false, Outcome::Result::FAILED_STATUS, {}, block, 4}, "Control operate failed ! point=5 close status=4"},
-        {Outcome{false, Outcome::Result::OPERATE_CANCELLED, Outcome::Cancel::SELECT_REFUSED_BY_IIN, block, 0, 13},
+        {Outcome{select, Outcome::Result::SUCCEEDED}, "Control select succeeded ! point=5 close"},
+        {Outcome{operate, Outcome::Result::FAILED_STATUS, {}, 4}, "Control operate failed ! point=5 close status=4"},
+        {Outcome{operate, Outcome::Result::OPERATE_CANCELLED, Outcome::Cancel::SELECT_REFUSED_BY_IIN, 0, 13},
          "Control select refused: RTU configuration corrupt(IIN2.5), operate cancelled ! point=5 close"},
     };
     for (const auto& c : cases)
@@ -217,14 +218,18 @@ TEST_F(EnglishTest, AlarmLinesAreEnglish)
         all.push_back(ev::ResponseDropped{why});
     for (int nBit = 0; nBit < 16; ++nBit)
         all.push_back(ev::Indication{nBit, {0xC3, 0x01, 0x3C, 0x02, 0x06}});
-    for (bool bSelect : {true, false})
-        for (auto result : {Outcome::Result::SUCCEEDED, Outcome::Result::FAILED_STATUS, Outcome::Result::MISMATCH,
-                            Outcome::Result::REFUSED_BY_IIN, Outcome::Result::TIMED_OUT})
-            all.push_back(Outcome{bSelect, result, {}, block, 2, 9});
-    for (auto cancel : {Outcome::Cancel::SELECT_STATUS, Outcome::Cancel::SELECT_REFUSED_BY_IIN,
-                        Outcome::Cancel::SELECT_MISMATCH, Outcome::Cancel::SELECT_LATE,
-                        Outcome::Cancel::SELECT_UNANSWERED})
-        all.push_back(Outcome{true, Outcome::Result::OPERATE_CANCELLED, cancel, block, 2, 9});
+    for (const CommandItem& sent : {select, operate, setpoint})
+        for (const std::uint8_t byFunc : {fc::SELECT, fc::OPERATE, fc::DIRECT_OPERATE}) {
+            CommandItem command = sent;
+            command.byFunc = byFunc;
+            for (auto result : {Outcome::Result::SUCCEEDED, Outcome::Result::FAILED_STATUS, Outcome::Result::MISMATCH,
+                                Outcome::Result::REFUSED_BY_IIN, Outcome::Result::TIMED_OUT})
+                all.push_back(Outcome{command, result, {}, 2, 9});
+            for (auto cancel : {Outcome::Cancel::SELECT_STATUS, Outcome::Cancel::SELECT_REFUSED_BY_IIN,
+                                Outcome::Cancel::SELECT_MISMATCH, Outcome::Cancel::SELECT_LATE,
+                                Outcome::Cancel::SELECT_UNANSWERED})
+                all.push_back(Outcome{command, Outcome::Result::OPERATE_CANCELLED, cancel, 2, 9});
+        }
     ChineseFinder finder;
     for (const EngineEvent& event : all)
         finder.Check(QStringLiteral("alarm"), QString::fromStdString(AlarmText(event)));

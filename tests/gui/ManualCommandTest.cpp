@@ -116,7 +116,7 @@ TEST_F(ManualCommandTest, ControlFieldsArePresetAndRangeChecked)
 {
     RunQuelt([&](CQueltDlg& dlg) {
         g_nAskMode = ASK_AUTO;
-        ReportEvent(ev::ControlSent{5, true, 500});  // as the engine reports a control sent
+        ReportEvent(ev::ControlSent{RelayCommand(fc::SELECT, 5, true, 500)});  // as the engine reports a control sent
         EXPECT_TRUE(WithModalDialog<CQueltCmd>(dlg.MenuAction(32808), [](CQueltCmd& cmd) {
             EXPECT_EQ(cmd.windowTitle().toStdString(), "人工命令－遥控执行命令");
             EXPECT_EQ(Find<QLineEdit>(cmd, 1015)->text().toStdString(), "5");
@@ -158,8 +158,7 @@ TEST_F(ManualCommandTest, ControlFieldsArePresetAndRangeChecked)
         EXPECT_TRUE(m_MessageBoxes.empty());
         EXPECT_EQ(State(), (QueueState{1, 2, 0}));
         const CommandItem select = CommandQueue().Entries()[0];
-        EXPECT_EQ((std::tuple{select.byFunc, select.nPoint, select.nCloseTrip, select.lRelayTime}),
-                  (std::tuple{3, 1024, 0, 60000}));
+        EXPECT_EQ(select, RelayCommand(fc::SELECT, 1024, false, 60000));
     });
 }
 

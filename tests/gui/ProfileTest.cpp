@@ -64,7 +64,7 @@ TEST_F(ProfileTest, SavedThenOpenedFromTheRecentListGivesTheSameSettings)
         g_nRtuAddress = 7;
         g_nScanPeriod = 5;
         g_nCallMode = CALL_BY_OBJECT;
-        CommandQueue().Load({{0x01, 60, 2, 0, 0, 0}, {0x03, 12, 1, 9, 1, 800}}, 4);
+        CommandQueue().Load({{0x01, 60, 2}, RelayCommand(0x03, 9, true, 800)}, 4);
         const StationProfile saved = CurrentProfile();
         const std::string path = m_Dir + "/station-7.ini";
         ASSERT_TRUE(ChooseFile(dlg, ID_SAVE_PROFILE, m_Dir + "/station-7"));  // the suffix is added

@@ -41,7 +41,7 @@ class AppStartupTest : public SharedStateTest {};
 
 TEST_F(AppStartupTest, StartupEmptiesTheQueueSetsTheMaskAndRunsTheMainDialog)
 {
-    CommandQueue().Load(std::vector<CommandItem>(5, CommandItem{1, 60, 2, 0, 0, 0}), 0);
+    CommandQueue().Load(std::vector<CommandItem>(5, CommandItem{1, 60, 2}), 0);
     g_nWindowMask = 0;
     FakeShell shell(true);
     EXPECT_FALSE(theApp.InitInstance(shell));  // the run is over when the dialog ends

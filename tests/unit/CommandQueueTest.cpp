@@ -94,15 +94,16 @@ TEST_F(CommandQueueTest, FullQueueIgnoresAnAddedCommandButTakesTheRunCount)
             const CommandItem& select = after[p.nBefore];
             const CommandItem& operate = after[p.nBefore + 1];
             EXPECT_EQ((std::tuple{select.byFunc, operate.byFunc}), (std::tuple{3, 4}));
-            EXPECT_EQ((std::tuple{operate.nPoint, operate.nCloseTrip, operate.lRelayTime}),
-                      (std::tuple{5, 1, 500}));
+            EXPECT_EQ(operate.nPoint, 5);
+            EXPECT_EQ(operate.crob, (obj::Crob{obj::Crob::Op::NUL, obj::Crob::Tcc::TRIP, false, false, 1, 500}));
+            EXPECT_TRUE(operate.bWithSelect);
         }
     }
 }
 
 TEST_F(CommandQueueTest, ControlPresetsComeFromTheLastControlCommand)
 {
-    ReportEvent(ev::ControlSent{9, true, 500});  // the engine's report of a control sent
+    ReportEvent(ev::ControlSent{RelayCommand(fc::SELECT, 9, true, 500)});  // the engine's report of a control sent
     const struct {
         int nId;
         int nPoint, nCloseTrip;
@@ -149,7 +150,7 @@ TEST_F(CommandQueueTest, ConfirmingACommandThatRunsQueuedControlsAgainIsAskedFir
     CommandQueue().Queue(Command(32791), ManualChoice{1, 1});
     CommandQueue().Queue(Command(32807), ManualChoice{1, 1, 6, 1, 0});
     const std::vector<CommandItem> queue = CommandQueue().Entries();
-    const std::vector<CommandItem> reads = {{1, 60, 2, 0, 0, 0}};
+    const std::vector<CommandItem> reads = {{1, 60, 2}};
     const struct {
         const char* what;
         std::vector<CommandItem> queue;
@@ -184,7 +185,7 @@ TEST_F(CommandQueueTest, EditsAndTheEnginesRunsNeverMeet)
                 for (const CommandItem& item : *run)
                     ASSERT_TRUE(item.byFunc == 1 || item.byFunc == 3 || item.byFunc == 4) << int(item.byFunc);
             }
-            ReportEvent(ev::ControlSent{7, true, 100});
+            ReportEvent(ev::ControlSent{RelayCommand(fc::SELECT, 7, true, 100)});
             ++nEngineRounds;
         } while (!bDone.load());
     });

@@ -54,7 +54,7 @@ TEST(DescribeCommandTest, EveryRowOfTheTable)
     };
     for (const auto& c : cases) {
         const CommandItem item{static_cast<std::uint8_t>(c.nFunc), static_cast<std::uint8_t>(c.nGroup),
-                               static_cast<std::uint8_t>(c.nVar), 0, 0, 0};
+                               static_cast<std::uint8_t>(c.nVar)};
         EXPECT_EQ(DescribeCommand(item), c.text) << c.nFunc << " " << c.nGroup << " " << c.nVar;
     }
 }
@@ -68,12 +68,7 @@ TEST(DescribeCommandTest, ControlEntriesNameTheirPointAndAction)
         {3, 12, 1, "遥控选点命令,点号=12,性质=分"},
         {3, 0, 0, "遥控选点命令,点号=0,性质=合"},
         {4, 1024, 0, "遥控执行命令,点号=1024,性质=合"},
-        {4, 7, -1, "遥控执行命令,点号=7,性质=分"},
-        {3, -5, 0, "遥控选点命令,点号=-5,性质=合"},  // signed, as stored
     };
-    for (const auto& c : cases) {
-        const CommandItem item{static_cast<std::uint8_t>(c.nFunc), 12, 1, static_cast<std::int16_t>(c.nPoint),
-                               static_cast<std::int16_t>(c.nCloseTrip), 500};
-        EXPECT_EQ(DescribeCommand(item), c.text);
-    }
+    for (const auto& c : cases)
+        EXPECT_EQ(DescribeCommand(RelayCommand(static_cast<std::uint8_t>(c.nFunc), c.nPoint, c.nCloseTrip != 0, 500)), c.text);
 }

@@ -94,7 +94,8 @@ TEST(FolderLayersTest, NoFolderIncludesItsWayBackToItself)
     const Graph graph = FolderGraph();
     EXPECT_EQ(FindCycle(graph), "");
     EXPECT_EQ(graph.at("proto"), std::set<std::string>{}) << "the vocabulary includes nothing of ours";
-    EXPECT_EQ(graph.at("core"), std::set<std::string>{});
+    // The engine's events carry the protocol's typed objects: the core stands on the vocabulary alone.
+    EXPECT_EQ(graph.at("core"), std::set<std::string>{"proto"});
     for (const char* pszEngine : {"dnp3", "channel"})
         for (const char* pszWindows : {"monitor", "ui", "response", "app"})
             EXPECT_EQ(graph.at(pszEngine).count(pszWindows), 0u) << pszEngine << " includes " << pszWindows;

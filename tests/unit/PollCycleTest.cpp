@@ -349,10 +349,10 @@ TEST_F(PollCycleTest, ManualQueueRunsTheRunCountAndEachControlGoesToItsOwnPoint)
 TEST_F(PollCycleTest, LoopFlagRunsEndlesslyAndDroppedItemsAreNotSent)
 {
     g_nAskMode = ASK_MANUAL;
-    CommandQueue().Load({{5, 12, 1, 0, 0, 0},   // removed unsent
-                         {22, 0, 0, 0, 0, 0},   // removed unsent
-                         {2, 60, 1, 0, 0, 0},   // a write of no known object: removed unsent
-                         {1, 60, 3, 0, 0, 0}},
+    CommandQueue().Load({{5, 12, 1},   // removed unsent
+                         {22, 0, 0},   // removed unsent
+                         {2, 60, 1},   // a write of no known object: removed unsent
+                         {1, 60, 3}},
                         0);  // endless
     g_nScanPeriod = 1;  // the dialog's least, and what it says
     RunFor(9);
@@ -829,18 +829,18 @@ TEST_F(PollCycleTest, ResponseTimeoutIsThreeScanPeriodsOfAtLeastTwoSeconds)
 TEST_F(PollCycleTest, PendingConfirmHoldsBackEveryRequestWhileTheLinkIsBusy)
 {
     ResetLink();
-    std::uint8_t objects[18];
-    CQueltProtocol::BuildControlObjects(objects, {5, 0, 1000});
-    ASSERT_EQ(m_pEngine->SendSelect(objects, 18), 0);
+    const CommandItem select = RelayCommand(fc::SELECT, 5, false, 1000);
+    const obj::Octets objects = CommandObjects(select);
+    ASSERT_EQ(m_pEngine->SendControl(select), 0);
     m_pEngine->OnCycle();
     Sent();
     Feed(RtuFrame(0x10));  // ACK with DFC: busy
     // The echo asks for a confirm.
-    Feed(RtuFrame(0x44, "C0 E0 81 00 00 " + ToHex({objects, objects + 18})));
+    Feed(RtuFrame(0x44, "C0 E0 81 00 00 " + ToHex(objects)));
     for (int i = 0; i < 3; ++i)
         m_pEngine->OnCycle();
     EXPECT_EQ(Sent(), "") << "the confirm owed waits";
-    EXPECT_EQ(m_pEngine->SendRead(objects, 3), 1) << "no request either";
+    EXPECT_EQ(m_pEngine->SendRead(objects.data(), 3), 1) << "no request either";
 
     m_Clock.AdvanceSeconds(3);
     m_pEngine->OnCycle();

@@ -52,26 +52,26 @@ TEST_F(RequestsTest, ReadOfClassOneIsTheWholeExampleFrame)
 
 TEST_F(RequestsTest, SelectForPointFiveAndItsEffects)
 {
-    std::uint8_t objects[32];
-    const int n = CQueltProtocol::BuildControlObjects(objects, {5, 0, 1000});
-    EXPECT_EQ(ToHex({objects, objects + n}), "0C 01 28 01 00 05 00 40 01 E8 03 00 00 00 00 00 00 00");
-    CQueltProtocol::BuildControlObjects(objects, {0x1234, 1, 60000});
-    EXPECT_EQ(ToHex({objects, objects + 18}), "0C 01 28 01 00 34 12 80 01 60 EA 00 00 00 00 00 00 00");
+    EXPECT_EQ(ToHex(CommandObjects(RelayCommand(fc::SELECT, 5, false, 1000))),
+              "0C 01 28 01 00 05 00 40 01 E8 03 00 00 00 00 00 00 00");
+    EXPECT_EQ(ToHex(CommandObjects(RelayCommand(fc::SELECT, 0x1234, true, 60000))),
+              "0C 01 28 01 00 34 12 80 01 60 EA 00 00 00 00 00 00 00");
 
     m_Clock.AdvanceSeconds(7);
-    CQueltProtocol::BuildControlObjects(objects, {5, 0, 1000});
-    ASSERT_EQ(m_pEngine->SendSelect(objects, 18), 0);
+    const CommandItem select = RelayCommand(fc::SELECT, 5, false, 1000);
+    const obj::Octets objects = CommandObjects(select);
+    ASSERT_EQ(m_pEngine->SendControl(select), 0);
     m_pEngine->OnCycle();
     const std::vector<std::uint8_t> frame = m_pEngine->Frames.back();
     EXPECT_EQ(frame[3], 0xF3) << "confirmed user data, FCB 1 on the first";
     EXPECT_EQ(ToHex(FrameUserData(frame)), "C0 C0 03 0C 01 28 01 00 05 00 40 01 E8 03 00 00 00 00 00 00 00");
 
     // It awaits the link's ACK: nothing else goes down until it comes, and nothing changes.
-    EXPECT_EQ(m_pEngine->SendSelect(objects, 18), 1);
+    EXPECT_EQ(m_pEngine->SendControl(select), 1);
     EXPECT_TRUE(g_AlarmLog.Texts().empty()) << "the first select is not ended by the refused one";
     Feed(RtuFrame(0x00));
     // The echo is still to come, and is the select's: no sequence went to the refused one.
-    Feed(RtuFrame(0x44, "C0 C0 81 00 00 " + ToHex({objects, objects + 18})));
+    Feed(RtuFrame(0x44, "C0 C0 81 00 00 " + ToHex(objects)));
     m_pEngine->OnCycle();
     EXPECT_EQ(g_AlarmLog.Texts(), std::vector<std::string>{"遥控选点成功 ! 点号=5 合"});
 }

@@ -33,7 +33,7 @@ StationProfile Station7()
     p.rtu.nTimeFormat = TIME_FORMAT_UTC;
     p.nAskMode = ASK_AUTO;
     p.nCallMode = CALL_BY_OBJECT;
-    p.queue = {{0x01, 60, 2, 0, 0, 0}, {0x03, 12, 1, 5, 1, 500}, {0x04, 12, 1, 1024, 0, 60000}, {0x17, 52, 1, 0, 0, 0}};
+    p.queue = {{0x01, 60, 2}, RelayCommand(0x03, 5, true, 500), RelayCommand(0x04, 1024, false, 60000), {0x17, 52, 1}};
     p.nRunTimes = 0;
     return p;
 }
@@ -125,7 +125,7 @@ TEST_F(StationProfileTest, APartialProfileChangesOnlyWhatItNames)
     expected.rtu.n[RTU_RTU_ADDRESS] = 12;
     EXPECT_EQ(profile, expected);  // the queue too: no [queue] section, no change
 
-    CommandQueue().Load({{0x01, 60, 2, 0, 0, 0}}, 3);
+    CommandQueue().Load({{0x01, 60, 2}}, 3);
     profile = CurrentProfile();
     ASSERT_TRUE(ParseProfile("[queue]\r\nrun_times = 1\r\n", profile, error)) << error;
     EXPECT_TRUE(profile.queue.empty());  // a [queue] section is the whole queue
@@ -150,18 +150,16 @@ TEST_F(StationProfileTest, AFaultNamesItsLineAndValueAndNothingOfTheProfileIsTak
         {"[queue]\ncommand = WRITE 12.1\n",
          "第 2 行: command = WRITE 12.1: 应为命令菜单中的一条命令, 如 READ 60.2 或 SELECT 12.1 point=5 trip on=500"},
         {"[queue]\ncommand = SELECT 12.1 point=1025 trip on=0\n",
-         "第 2 行: command = SELECT 12.1 point=1025 trip on=0: 应为命令菜单中的一条命令, 如 READ 60.2 或 SELECT 12.1 "
-         "point=5 trip on=500"},
+         "第 2 行: command = SELECT 12.1 point=1025 trip on=0: 应为0 到 1024 的整数 (而非 point=1025)"},
         {"[queue]\ncommand = READ 60.2 point=1 close on=0\n",
-         "第 2 行: command = READ 60.2 point=1 close on=0: 应为命令菜单中的一条命令, 如 READ 60.2 或 SELECT 12.1 "
-         "point=5 trip on=500"},
+         "第 2 行: command = READ 60.2 point=1 close on=0: 应为此命令没有选项 (而非 point=1)"},
         {"[rtu]\nrtu_address = 1\nrtu_address = 2\n", "第 3 行: rtu_address 出现了两次"},
         {"rtu_address = 1\n", "第 1 行: rtu_address 不在任何节中"},
         {"[station]\n", "第 1 行: 未知的节 [station]"},
         {"[rtu]\nrtu_adress = 1\n", "第 2 行: [rtu] 中没有 rtu_adress 这一项"},
         {"[rtu]\nrtu_address 1\n", "第 2 行: \"rtu_address 1\" 既不是 [节] 也不是 键 = 值"},
     };
-    CommandQueue().Load({{0x01, 60, 2, 0, 0, 0}}, 3);
+    CommandQueue().Load({{0x01, 60, 2}}, 3);
     const StationProfile before = CurrentProfile();
     for (const auto& c : cases) {
         StationProfile profile = before;

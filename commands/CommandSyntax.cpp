@@ -1,0 +1,226 @@
+#include "commands/CommandSyntax.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <sstream>
+#include <vector>
+
+#include "commands/CommandTable.h"
+#include "commands/DescribeCommand.h"
+#include "core/Translate.h"
+#include "proto/AppNames.h"
+
+using lang::translate;
+
+namespace {
+
+using Op = obj::Crob::Op;
+using Tcc = obj::Crob::Tcc;
+
+// The words of a relay's trip/close code and operation.
+struct Word {
+    const char* pszWord;
+    bool bTcc;  // else an operation
+    int nValue;
+};
+const Word kRelayWords[] = {
+    {"close", true, static_cast<int>(Tcc::CLOSE)},       {"trip", true, static_cast<int>(Tcc::TRIP)},
+    {"pulse-on", false, static_cast<int>(Op::PULSE_ON)}, {"pulse-off", false, static_cast<int>(Op::PULSE_OFF)},
+    {"latch-on", false, static_cast<int>(Op::LATCH_ON)}, {"latch-off", false, static_cast<int>(Op::LATCH_OFF)},
+};
+
+// The controls the dialogs make: a relay by 12.1, a setpoint by 41.1 to 41.4.
+bool IsControlObject(int nFunc, int nGroup, int nVar)
+{
+    const bool bControlFunc = nFunc == fc::SELECT || nFunc == fc::OPERATE || nFunc == fc::DIRECT_OPERATE;
+    return bControlFunc && ((nGroup == obj::Crob::kGroup && nVar == 1) ||
+                            (nGroup == obj::AnalogOutput::kGroup && obj::AnalogOutputSize(static_cast<std::uint8_t>(nVar)) > 0));
+}
+
+bool IsMenuCommand(int nFunc, int nGroup, int nVar)
+{
+    for (const MenuCommand& command : kMenuCommands)
+        if (command.byFunc == nFunc && command.byGroup == nGroup && command.byVar == nVar)
+            return true;
+    return false;
+}
+
+bool ReadInt(std::string_view text, long long llMin, long long llMax, long long& llValue)
+{
+    long long ll = 0;
+    const auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), ll);
+    if (ec != std::errc() || p != text.data() + text.size() || ll < llMin || ll > llMax)
+        return false;
+    llValue = ll;
+    return true;
+}
+
+bool ReadDouble(std::string_view text, double& dValue)
+{
+    const std::string copy(text);
+    char* pEnd = nullptr;
+    const double d = std::strtod(copy.c_str(), &pEnd);
+    if (copy.empty() || pEnd != copy.c_str() + copy.size())
+        return false;
+    dValue = d;
+    return true;
+}
+
+std::string Expected(const std::string& option, const std::string& what)
+{
+    return lang::Fill(translate("CommandSyntax", "%1 (而非 %2)"), what, option);
+}
+
+std::string WholeNumber(long long llMin, long long llMax)
+{
+    return lang::Fill(translate("CommandSyntax", "%1 到 %2 的整数"), llMin, llMax);
+}
+
+// One option of a control: false with the error set.
+bool ReadControlOption(const std::string& option, CommandItem& c, bool& bPoint, bool& bValue, bool& bTcc, bool& bOp,
+                       std::string& error)
+{
+    const std::size_t eq = option.find('=');
+    const std::string key = option.substr(0, eq);
+    const std::string_view value = eq == std::string::npos ? std::string_view() : std::string_view(option).substr(eq + 1);
+    long long ll = 0;
+    if (key == "point" && eq != std::string::npos) {
+        if (!ReadInt(value, 0, 1024, ll)) {
+            error = Expected(option, WholeNumber(0, 1024));
+            return false;
+        }
+        c.nPoint = static_cast<int>(ll);
+        bPoint = true;
+        return true;
+    }
+    if (c.IsSetpoint()) {
+        if (key != "value" || eq == std::string::npos) {
+            error = Expected(option, translate("CommandSyntax", "遥调的选项 point=, value="));
+            return false;
+        }
+        double dMin = 0;
+        double dMax = 0;
+        obj::AnalogOutputRange(c.byVar, dMin, dMax);
+        if (!ReadDouble(value, c.dValue) || !obj::AnalogOutputFits(c.byVar, c.dValue)) {
+            error = Expected(option, lang::Fill(translate("CommandSyntax", "%1 到 %2 (41.%3)"), SetpointText(c.byVar, dMin),
+                                               SetpointText(c.byVar, dMax), static_cast<int>(c.byVar)));
+            return false;
+        }
+        bValue = true;
+        return true;
+    }
+    for (const Word& word : kRelayWords)
+        if (option == word.pszWord) {
+            if (word.bTcc)
+                c.crob.tcc = static_cast<Tcc>(word.nValue);
+            else
+                c.crob.op = static_cast<Op>(word.nValue);
+            (word.bTcc ? bTcc : bOp) = true;
+            return true;
+        }
+    if (option == "nul") {  // no trip/close code and no operation: code 0
+        c.crob.tcc = Tcc::NUL;
+        c.crob.op = Op::NUL;
+        bTcc = bOp = true;
+        return true;
+    }
+    if (option == "clear") {
+        c.crob.bClear = true;
+        return true;
+    }
+    if (key == "count" && eq != std::string::npos) {
+        if (!ReadInt(value, 1, 255, ll)) {
+            error = Expected(option, WholeNumber(1, 255));
+            return false;
+        }
+        c.crob.byCount = static_cast<std::uint8_t>(ll);
+        return true;
+    }
+    if ((key == "on" || key == "off") && eq != std::string::npos) {
+        if (!ReadInt(value, 0, 0xFFFFFFFFLL, ll)) {
+            error = Expected(option, WholeNumber(0, 0xFFFFFFFFLL));
+            return false;
+        }
+        (key == "on" ? c.crob.dwOnMs : c.crob.dwOffMs) = static_cast<std::uint32_t>(ll);
+        return true;
+    }
+    error = Expected(option, translate("CommandSyntax", "遥控的选项 point=, close, trip, nul, pulse-on, pulse-off, "
+                                                        "latch-on, latch-off, count=, on=, off=, clear"));
+    return false;
+}
+
+}  // namespace
+
+std::string CommandSyntax(const CommandItem& c)
+{
+    std::string text = std::string(qdec::AppFunctionName(c.byFunc)) + " " + std::to_string(c.byGroup) + "." +
+                       std::to_string(c.byVar);
+    if (!c.IsControl())
+        return text;
+    text += " point=" + std::to_string(c.nPoint);
+    if (c.IsSetpoint())
+        return text + " value=" + SetpointText(c.byVar, c.dValue);
+    const obj::Crob& crob = c.crob;
+    if (crob.tcc == Tcc::NUL && crob.op == Op::NUL)
+        text += " nul";
+    for (const Word& word : kRelayWords)
+        if (word.nValue == static_cast<int>(word.bTcc ? static_cast<int>(crob.tcc) : static_cast<int>(crob.op)))
+            text += std::string(" ") + word.pszWord;
+    if (crob.byCount != 1)
+        text += " count=" + std::to_string(crob.byCount);
+    text += " on=" + std::to_string(crob.dwOnMs);
+    if (crob.dwOffMs != 0)
+        text += " off=" + std::to_string(crob.dwOffMs);
+    if (crob.bClear)
+        text += " clear";
+    return text;
+}
+
+bool ParseCommandSyntax(std::string_view text, CommandItem& command, std::string& error)
+{
+    std::istringstream words{std::string(text)};
+    std::string function, object;
+    words >> function >> object;
+    int nFunc = -1;
+    for (int f = 0; f < 256 && nFunc < 0; ++f)
+        if (function == qdec::AppFunctionName(f))
+            nFunc = f;
+    const std::size_t dot = object.find('.');
+    long long llGroup = 0;
+    long long llVar = 0;
+    if (nFunc < 0 || dot == std::string::npos || !ReadInt(std::string_view(object).substr(0, dot), 0, 255, llGroup) ||
+        !ReadInt(std::string_view(object).substr(dot + 1), 0, 255, llVar) ||
+        (!IsMenuCommand(nFunc, static_cast<int>(llGroup), static_cast<int>(llVar)) &&
+         !IsControlObject(nFunc, static_cast<int>(llGroup), static_cast<int>(llVar)))) {
+        error = translate("CommandSyntax", "命令菜单中的一条命令, 如 READ 60.2 或 SELECT 12.1 point=5 trip on=500");
+        return false;
+    }
+    CommandItem c{static_cast<std::uint8_t>(nFunc), static_cast<std::uint8_t>(llGroup), static_cast<std::uint8_t>(llVar)};
+    std::vector<std::string> options;
+    for (std::string option; words >> option;)
+        options.push_back(option);
+    if (!c.IsControl()) {
+        if (!options.empty()) {
+            error = Expected(options.front(), translate("CommandSyntax", "此命令没有选项"));
+            return false;
+        }
+        command = c;
+        return true;
+    }
+    bool bPoint = false;
+    bool bValue = false;
+    bool bTcc = false;
+    bool bOp = false;
+    for (const std::string& option : options)
+        if (!ReadControlOption(option, c, bPoint, bValue, bTcc, bOp, error))
+            return false;
+    if (bOp && !bTcc)  // "latch-on" alone is the operation alone
+        c.crob.tcc = Tcc::NUL;
+    if (!bPoint || (c.IsSetpoint() && !bValue)) {
+        error = c.IsSetpoint() ? translate("CommandSyntax", "遥调命令带 point= 和 value=")
+                               : translate("CommandSyntax", "遥控命令带 point=");
+        return false;
+    }
+    command = c;
+    return true;
+}
