@@ -32,7 +32,7 @@ const Word kRelayWords[] = {
 // The controls the dialogs make: a relay by 12.1, a setpoint by 41.1 to 41.4.
 bool IsControlObject(int nFunc, int nGroup, int nVar)
 {
-    const bool bControlFunc = nFunc == fc::SELECT || nFunc == fc::OPERATE || nFunc == fc::DIRECT_OPERATE;
+    const bool bControlFunc = nFunc >= fc::SELECT && nFunc <= fc::DIRECT_OPERATE_NR;
     return bControlFunc && ((nGroup == obj::Crob::kGroup && nVar == 1) ||
                             (nGroup == obj::AnalogOutput::kGroup && obj::AnalogOutputSize(static_cast<std::uint8_t>(nVar)) > 0));
 }
@@ -102,8 +102,8 @@ bool ReadControlOption(const std::string& option, CommandItem& c, bool& bPoint, 
         double dMax = 0;
         obj::AnalogOutputRange(c.byVar, dMin, dMax);
         if (!ReadDouble(value, c.dValue) || !obj::AnalogOutputFits(c.byVar, c.dValue)) {
-            error = Expected(option, lang::Fill(translate("CommandSyntax", "%1 到 %2 (41.%3)"), SetpointText(c.byVar, dMin),
-                                               SetpointText(c.byVar, dMax), static_cast<int>(c.byVar)));
+            error = Expected(option, lang::Fill(translate("CommandSyntax", "%1 到 %2 (41.%3)"), obj::AnalogOutputText(c.byVar, dMin),
+                                               obj::AnalogOutputText(c.byVar, dMax), static_cast<int>(c.byVar)));
             return false;
         }
         bValue = true;
@@ -159,7 +159,7 @@ std::string CommandSyntax(const CommandItem& c)
         return text;
     text += " point=" + std::to_string(c.nPoint);
     if (c.IsSetpoint())
-        return text + " value=" + SetpointText(c.byVar, c.dValue);
+        return text + " value=" + obj::AnalogOutputText(c.byVar, c.dValue);
     const obj::Crob& crob = c.crob;
     if (crob.tcc == Tcc::NUL && crob.op == Op::NUL)
         text += " nul";
@@ -222,5 +222,28 @@ bool ParseCommandSyntax(std::string_view text, CommandItem& command, std::string
         return false;
     }
     command = c;
+    return true;
+}
+
+bool ReadSetpointValue(const std::string& text, std::uint8_t byVar, double& dValue, std::string& error)
+{
+    const std::size_t first = text.find_first_not_of(' ');
+    const std::string trimmed = first == std::string::npos ? "" : text.substr(first, text.find_last_not_of(' ') - first + 1);
+    char* pEnd = nullptr;
+    const double d = trimmed.empty() ? 0 : std::strtod(trimmed.c_str(), &pEnd);
+    if (trimmed.empty() || pEnd != trimmed.c_str() + trimmed.size() || !obj::AnalogOutputFits(byVar, d)) {
+        double dMin = 0;
+        double dMax = 0;
+        obj::AnalogOutputRange(byVar, dMin, dMax);
+        if (byVar <= 2)
+            error = lang::Fill(translate("CommandSyntax", "41.%1 的值为 %2 到 %3 之间的整数。"), static_cast<int>(byVar),
+                               obj::AnalogOutputText(byVar, dMin), obj::AnalogOutputText(byVar, dMax));
+        else
+            error = lang::Fill(translate("CommandSyntax", "41.%1 的值为 %2 到 %3 之间, 至多 %4 位有效数字。"),
+                               static_cast<int>(byVar), obj::AnalogOutputText(byVar, dMin), obj::AnalogOutputText(byVar, dMax),
+                               byVar == 3 ? 7 : 15);
+        return false;
+    }
+    dValue = d;
     return true;
 }

@@ -17,3 +17,7 @@ std::string CommandSyntax(const CommandItem& command);
 // The command of the line, or false with what is wrong in the operator's words (the option
 // named).
 bool ParseCommandSyntax(std::string_view text, CommandItem& command, std::string& error);
+
+// A setpoint typed in a dialog, for the block of this variation; or the refusal in the
+// operator's words, the block's range named.
+bool ReadSetpointValue(const std::string& text, std::uint8_t byVar, double& dValue, std::string& error);

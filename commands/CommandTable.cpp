@@ -34,6 +34,14 @@ const MenuCommand kMenuCommands[kMenuCommandCount] = {
     {32807, QT_TRANSLATE_NOOP("Commands", "遥控选点命令"), fc::SELECT, 12, 1, CommandKind::Select},
     {32808, QT_TRANSLATE_NOOP("Commands", "遥控执行命令"), fc::OPERATE, 12, 1, CommandKind::Operate},
     {32817, QT_TRANSLATE_NOOP("Commands", "遥控(选点并执行)命令"), fc::SELECT, 12, 1, CommandKind::SelectAndOperate},
+    {32860, QT_TRANSLATE_NOOP("Commands", "遥控(直接执行)命令"), fc::DIRECT_OPERATE, 12, 1, CommandKind::Direct},
+    {32861, QT_TRANSLATE_NOOP("Commands", "遥控(直接执行, 不回答)命令"), fc::DIRECT_OPERATE_NR, 12, 1,
+     CommandKind::Direct},
+    // The setpoint's variation is the operator's choice in the dialog.
+    {32862, QT_TRANSLATE_NOOP("Commands", "遥调(选择并执行)命令"), fc::SELECT, 41, 2, CommandKind::Setpoint},
+    {32863, QT_TRANSLATE_NOOP("Commands", "遥调(直接执行)命令"), fc::DIRECT_OPERATE, 41, 2, CommandKind::Setpoint},
+    {32864, QT_TRANSLATE_NOOP("Commands", "遥调(直接执行, 不回答)命令"), fc::DIRECT_OPERATE_NR, 41, 2,
+     CommandKind::Setpoint},
 };
 
 const MenuCommand* FindMenuCommand(int nId)

@@ -8,6 +8,8 @@ enum class CommandKind {
     Select,            // one control entry, relay time preset from the last control command
     Operate,           // one control entry, relay time starts at 0
     SelectAndOperate,  // two control entries: select, then operate
+    Direct,            // one control entry: a direct operate, answered or not
+    Setpoint,          // a setpoint (遥调): select and operate, or one direct operate
 };
 
 struct MenuCommand {
@@ -19,8 +21,11 @@ struct MenuCommand {
     CommandKind kind;
 };
 
-constexpr int kMenuCommandCount = 25;
+constexpr int kMenuCommandCount = 30;
 extern const MenuCommand kMenuCommands[kMenuCommandCount];
+
+// Whether the command acts on something at the RTU (a relay or a setpoint).
+constexpr bool IsControlKind(CommandKind kind) { return kind != CommandKind::Plain; }
 
 // The command with this menu id, or nullptr.
 const MenuCommand* FindMenuCommand(int nId);

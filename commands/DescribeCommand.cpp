@@ -1,9 +1,5 @@
 #include "commands/DescribeCommand.h"
 
-#include <cfloat>
-#include <cstdio>
-#include <cstdlib>
-
 #include "core/Translate.h"
 #include "proto/FunctionCodes.h"
 
@@ -47,8 +43,14 @@ const DescriptionRow kRows[] = {
     {fc::WRITE, 50, kAny, QT_TRANSLATE_NOOP("Commands", "同步RTU时钟(50.1)")},
     {fc::WRITE, 80, kAny, QT_TRANSLATE_NOOP("Commands", "清除RTU IIN(80.1)")},
     {fc::WRITE, kAny, kAny, QT_TRANSLATE_NOOP("Commands", "写对象非法")},
+    {fc::SELECT, 41, kAny, QT_TRANSLATE_NOOP("Commands", "遥调选择命令")},
+    {fc::OPERATE, 41, kAny, QT_TRANSLATE_NOOP("Commands", "遥调执行命令")},
+    {fc::DIRECT_OPERATE, 41, kAny, QT_TRANSLATE_NOOP("Commands", "遥调直接执行命令")},
+    {fc::DIRECT_OPERATE_NR, 41, kAny, QT_TRANSLATE_NOOP("Commands", "遥调直接执行(不回答)命令")},
     {fc::SELECT, kAny, kAny, QT_TRANSLATE_NOOP("Commands", "遥控选点命令")},
     {fc::OPERATE, kAny, kAny, QT_TRANSLATE_NOOP("Commands", "遥控执行命令")},
+    {fc::DIRECT_OPERATE, 12, kAny, QT_TRANSLATE_NOOP("Commands", "遥控直接执行命令")},
+    {fc::DIRECT_OPERATE_NR, 12, kAny, QT_TRANSLATE_NOOP("Commands", "遥控直接执行(不回答)命令")},
     {fc::IMMED_FREEZE, kAny, 1, QT_TRANSLATE_NOOP("Commands", "32位电度冻结(20.1)")},
     {fc::IMMED_FREEZE, kAny, 2, QT_TRANSLATE_NOOP("Commands", "16位电度冻结(20.2)")},
     {fc::IMMED_FREEZE, kAny, kAny, QT_TRANSLATE_NOOP("Commands", "冻结对象非法")},
@@ -95,34 +97,19 @@ std::string DescribeCommand(const CommandItem& item)
         if (row.nFunc != item.byFunc || !Matches(row.nGroup, item.byGroup) || !Matches(row.nVar, item.byVar))
             continue;
         std::string text = lang::translate("Commands", row.pszText);
-        if (item.byFunc == fc::SELECT || item.byFunc == fc::OPERATE)
-            text += lang::Fill(item.crob.tcc != obj::Crob::Tcc::TRIP ? lang::translate("Commands", ",点号=%1,性质=合")
-                                                                   : lang::translate("Commands", ",点号=%1,性质=分"),
-                               item.nPoint);
+        if (item.IsSetpoint())
+            text += lang::Fill(lang::translate("Commands", ",点号=%1,值=%2"), item.nPoint,
+                               obj::AnalogOutputText(item.byVar, item.dValue));
+        else if (item.byFunc >= fc::SELECT && item.byFunc <= fc::DIRECT_OPERATE_NR)
+            text += lang::Fill(lang::translate("Commands", ",点号=%1,性质=%2"), item.nPoint, RelayAction(item.crob));
         return text;
     }
     return lang::translate("Commands", "功能码非法");
 }
 
-std::string SetpointText(std::uint8_t byVar, double dValue)
-{
-    if (byVar == 1 || byVar == 2)
-        return std::to_string(static_cast<long long>(dValue));
-    // The fewest digits that read back as the value the variation holds.
-    const double dHeld = byVar == 3 ? static_cast<double>(static_cast<float>(dValue)) : dValue;
-    char text[40] = {};
-    for (int nDigits = 1; nDigits <= 17; ++nDigits) {
-        std::snprintf(text, sizeof text, "%.*g", nDigits, dValue);
-        const double dBack = std::strtod(text, nullptr);
-        if ((byVar == 3 ? static_cast<double>(static_cast<float>(dBack)) : dBack) == dHeld)
-            break;
-    }
-    return text;
-}
-
 std::string DescribeTarget(const CommandItem& item)
 {
     if (item.IsSetpoint())
-        return lang::Fill(lang::translate("Commands", "点号=%1 值=%2"), item.nPoint, SetpointText(item.byVar, item.dValue));
+        return lang::Fill(lang::translate("Commands", "点号=%1 值=%2"), item.nPoint, obj::AnalogOutputText(item.byVar, item.dValue));
     return lang::Fill(lang::translate("Commands", "点号=%1"), item.nPoint) + " " + RelayAction(item.crob);
 }

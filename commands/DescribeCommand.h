@@ -12,6 +12,3 @@ std::string DescribeCommand(const CommandItem& item);
 // its operation, then any count, off time or clear that differs from a single pulse; for a
 // setpoint its value as the variation carries it.
 std::string DescribeTarget(const CommandItem& item);
-// A setpoint's value as the operator wrote it: integers plain, a float in the fewest
-// digits that its variation gives back the same.
-std::string SetpointText(std::uint8_t byVar, double dValue);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -21,6 +22,8 @@ namespace {
 const IntegerField kPointField{1015, 0, 1024};
 const IntegerField kRunTimesField{1012, 0, 1024};
 const IntegerField kRelayField{1017, 0, 60000};
+const IntegerField kCountField{1031, 1, 255};
+const IntegerField kOffField{1032, 0, 60000};
 
 QLineEdit* NumberEdit(QWidget* pParent, int nId)
 {
@@ -38,6 +41,10 @@ CQueltCmd::CQueltCmd(QWidget* pParent)
       m_pQueueMode(new QButtonGroup(this)),
       m_pCloseTrip(WithId(new QComboBox(this), 1016)),
       m_pRelayMs(NumberEdit(this, kRelayField.nControlId)),
+      m_pOperation(WithId(new QComboBox(this), 1030)),
+      m_pCount(NumberEdit(this, kCountField.nControlId)),
+      m_pOffMs(NumberEdit(this, kOffField.nControlId)),
+      m_pClear(WithId(new QCheckBox(tr("清除"), this), 1033)),
       m_pAutoModeNote(new QLabel(tr("当前为自动问答模式, 命令将在切换到人工询问后执行"), this))
 {
     setObjectName(QString::number(IDD));
@@ -51,7 +58,9 @@ CQueltCmd::CQueltCmd(QWidget* pParent)
         m_pQueueMode->addButton(pRadio, i);
         pModeColumn->addWidget(pRadio);
     }
-    m_pCloseTrip->addItems({tr("合"), tr("分")});
+    m_pCloseTrip->addItems({tr("合"), tr("分"), tr("无")});
+    // In the order of the operation codes: the index is the code.
+    m_pOperation->addItems({tr("空操作"), tr("脉冲合"), tr("脉冲分"), tr("锁存合"), tr("锁存分")});
 
     auto* pFields = new QGridLayout;
     pFields->addWidget(new QLabel(tr("遥控对象"), this), 0, 0);
@@ -60,8 +69,15 @@ CQueltCmd::CQueltCmd(QWidget* pParent)
     pFields->addWidget(m_pCloseTrip, 0, 3);
     pFields->addWidget(new QLabel(tr("遥控继电器触点吸合时间"), this), 1, 0, 1, 3);
     pFields->addWidget(m_pRelayMs, 1, 3);
-    pFields->addWidget(new QLabel(tr("运行次数[0为循环执行]"), this), 2, 0, 1, 3);
-    pFields->addWidget(m_pRunTimes, 2, 3);
+    pFields->addWidget(new QLabel(tr("操作方式"), this), 2, 0);
+    pFields->addWidget(m_pOperation, 2, 1);
+    pFields->addWidget(new QLabel(tr("脉冲次数"), this), 2, 2);
+    pFields->addWidget(m_pCount, 2, 3);
+    pFields->addWidget(new QLabel(tr("断开时间(毫秒)"), this), 3, 0, 1, 3);
+    pFields->addWidget(m_pOffMs, 3, 3);
+    pFields->addWidget(m_pClear, 4, 0, 1, 4);
+    pFields->addWidget(new QLabel(tr("运行次数[0为循环执行]"), this), 5, 0, 1, 3);
+    pFields->addWidget(m_pRunTimes, 5, 3);
 
     auto* pLayout = new QVBoxLayout(this);
     pLayout->addWidget(pModes);
@@ -80,6 +96,10 @@ ManualChoice CQueltCmd::Choice() const
     c.nPoint = m_nPointIdx;
     c.nCloseTrip = m_nCloseTripSel;
     c.lRelayMs = static_cast<std::int32_t>(m_lRelayMs);
+    c.op = static_cast<obj::Crob::Op>(m_nOperationSel);
+    c.nCount = m_nCount;
+    c.lOffMs = static_cast<std::int32_t>(m_lOffMs);
+    c.bClear = m_bClear;
     return c;
 }
 
@@ -90,6 +110,10 @@ void CQueltCmd::SetChoice(const ManualChoice& c)
     m_nPointIdx = c.nPoint;
     m_nCloseTripSel = c.nCloseTrip;
     m_lRelayMs = c.lRelayMs;
+    m_nOperationSel = static_cast<int>(c.op);
+    m_nCount = c.nCount;
+    m_lOffMs = c.lOffMs;
+    m_bClear = c.bClear;
 }
 
 void CQueltCmd::showEvent(QShowEvent* pEvent)
@@ -101,8 +125,14 @@ void CQueltCmd::showEvent(QShowEvent* pEvent)
         pMode->setChecked(true);
     m_pCloseTrip->setCurrentIndex(m_nCloseTripSel);
     m_pRelayMs->setText(QString::number(m_lRelayMs));
+    m_pOperation->setCurrentIndex(m_nOperationSel);
+    m_pCount->setText(QString::number(m_nCount));
+    m_pOffMs->setText(QString::number(m_lOffMs));
+    m_pClear->setChecked(m_bClear);
     for (QWidget* pControl : {static_cast<QWidget*>(m_pPoint), static_cast<QWidget*>(m_pCloseTrip),
-                              static_cast<QWidget*>(m_pRelayMs)})
+                              static_cast<QWidget*>(m_pRelayMs), static_cast<QWidget*>(m_pOperation),
+                              static_cast<QWidget*>(m_pCount), static_cast<QWidget*>(m_pOffMs),
+                              static_cast<QWidget*>(m_pClear)})
         pControl->setEnabled(m_bCtrlFields != 0);
     m_pAutoModeNote->setVisible(g_nAskMode.load(std::memory_order_relaxed) == ASK_AUTO);
     QDialog::showEvent(pEvent);
@@ -114,8 +144,14 @@ void CQueltCmd::accept()
     int nPoint = 0;
     int nRunTimes = 0;
     int nRelayMs = 0;
+    int nCount = 1;
+    int nOffMs = 0;
     if (!ReadIntegerControl(m_pPoint, kPointField, nPoint) || !ReadIntegerControl(m_pRunTimes, kRunTimesField, nRunTimes) ||
         !ReadIntegerControl(m_pRelayMs, kRelayField, nRelayMs))
+        return;
+    // The block's other fields matter to controls alone; greyed, they keep what they hold.
+    if (m_bCtrlFields != 0 &&
+        (!ReadIntegerControl(m_pCount, kCountField, nCount) || !ReadIntegerControl(m_pOffMs, kOffField, nOffMs)))
         return;
     // A breaker never moves by surprise: controls already queued run again when a command
     // is added, and a run count of 0 runs them endlessly.
@@ -128,5 +164,11 @@ void CQueltCmd::accept()
     m_nQueueMode = nQueueMode;
     m_nCloseTripSel = std::max(m_pCloseTrip->currentIndex(), 0);
     m_lRelayMs = nRelayMs;
+    if (m_bCtrlFields != 0) {
+        m_nOperationSel = std::max(m_pOperation->currentIndex(), 0);
+        m_nCount = nCount;
+        m_lOffMs = nOffMs;
+        m_bClear = m_pClear->isChecked();
+    }
     QDialog::accept();
 }

@@ -1,11 +1,13 @@
 #pragma once
 // The manual-command dialog (template 135): replace the queue or add to it, how many runs,
-// and for the control commands the point, close or trip, and the relay time.
+// and for the control commands the point, close or trip, the relay time and the rest of the
+// control relay output block: the operation, pulse count, off time and clear bit.
 #include <QDialog>
 
 #include "commands/CommandQueue.h"
 
 class QButtonGroup;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -19,8 +21,12 @@ public:
     int m_nPointIdx = 0;      // edit 1015, 0 to 1024
     int m_nRunTimes = 1;      // edit 1012, 0 to 1024; 0 runs endlessly
     int m_nQueueMode = 0;     // radios 1013 replace (0), 1014 add (1)
-    int m_nCloseTripSel = 0;  // list 1016: "合" (0), "分" (1)
+    int m_nCloseTripSel = 0;  // list 1016: "合" (0), "分" (1), "无" (2)
     long m_lRelayMs = 0;      // edit 1017, 0 to 60000
+    int m_nOperationSel = 0;  // list 1030: no operation, pulse on, pulse off, latch on, latch off
+    int m_nCount = 1;         // edit 1031, 1 to 255
+    long m_lOffMs = 0;        // edit 1032, 0 to 60000
+    bool m_bClear = false;    // check 1033
     int m_bCtrlFields = 0;    // point, action and relay time usable
     QString m_strTitle;
 
@@ -38,5 +44,9 @@ private:
     QButtonGroup* m_pQueueMode;
     QComboBox* m_pCloseTrip;
     QLineEdit* m_pRelayMs;
+    QComboBox* m_pOperation;
+    QLineEdit* m_pCount;
+    QLineEdit* m_pOffMs;
+    QCheckBox* m_pClear;
     QLabel* m_pAutoModeNote;  // shown in automatic mode, where the queue is kept but not sent
 };

@@ -34,12 +34,8 @@ std::optional<CheckResult> TransportBroken(const CheckSpan& span, const CConform
 
 std::string ResponseFault(const CConformSession::Answer& answer, std::uint8_t bySeq, int nAnswerMs)
 {
-    if (answer.Fragments.empty() && !answer.BadCrcFrames.empty()) {
-        const std::vector<std::uint8_t>& frame = answer.BadCrcFrames.front();  // its header names it
-        const std::size_t nShown = std::min<std::size_t>(frame.size(), 10);
-        return lang::Fill(translate("Conformance", "响应帧的 CRC 错, 帧被丢弃: %1"),
-                          qdec::HexText({frame.data(), nShown}) + (frame.size() > nShown ? " …" : ""));
-    }
+    if (answer.Fragments.empty() && !answer.BadCrcFrames.empty())
+        return SpoiltFrameText(answer.BadCrcFrames.front());
     if (answer.Fragments.empty())
         return lang::Fill(translate("Conformance", "没有响应 (等待了 %1 ms)"), nAnswerMs);
     for (std::size_t i = 0; i < answer.Fragments.size(); ++i) {

@@ -214,6 +214,7 @@ CConformSession::Answer CConformSession::Exchange(const std::vector<std::vector<
         Send(Frame(dl::PRM | dl::UNCONFIRMED_USER_DATA, segment));
     qdec::CFragmentAssembler assembler;
     int nLastSeq = -1;
+    std::size_t nSpoiltBefore = 0;  // frames spoilt by the line up to the last good segment
     // However long the RTU goes on, the exchange ends: a response is at most a few hundred frames.
     while (answer.Frames.size() < kMaxAnswerFrames) {
         const std::vector<qdec::LineRecord> frames = Await(1);
@@ -228,9 +229,13 @@ CConformSession::Answer CConformSession::Exchange(const std::vector<std::vector<
             if (record.kind != qdec::RecordKind::Frame || !link.CrcOk() || link.userData.empty())
                 continue;
             const qdec::TransportHeader t = qdec::ReadTransportHeader(link.userData);
+            // A segment missing behind a frame the line spoilt is the line's doing, not the RTU's.
             if (nLastSeq >= 0 && !t.bFir && t.nSeq != ((nLastSeq + 1) & 0x3F))
-                answer.TransportFaults.push_back(lang::Fill(
-                    lang::translate("Conformance", "传输层序号 %1 接在 %2 之后"), t.nSeq, nLastSeq));
+                answer.TransportFaults.push_back(
+                    nSpoiltBefore != answer.BadCrcFrames.size()
+                        ? SpoiltFrameText(answer.BadCrcFrames.back())
+                        : lang::Fill(lang::translate("Conformance", "传输层序号 %1 接在 %2 之后"), t.nSeq, nLastSeq));
+            nSpoiltBefore = answer.BadCrcFrames.size();
             nLastSeq = t.nSeq;
             qdec::CFragmentAssembler::Result result = assembler.Add(link.userData);
             if (!result.Note.empty())
@@ -249,4 +254,11 @@ CConformSession::Answer CConformSession::Exchange(const std::vector<std::vector<
             return answer;
     }
     return answer;
+}
+
+std::string SpoiltFrameText(const std::vector<std::uint8_t>& frame)
+{
+    const std::size_t nShown = std::min<std::size_t>(frame.size(), 10);  // its header names it
+    return lang::Fill(lang::translate("Conformance", "响应帧的 CRC 错, 帧被丢弃: %1"),
+                      qdec::HexText({frame.data(), nShown}) + (frame.size() > nShown ? " …" : ""));
 }

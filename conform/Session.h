@@ -105,3 +105,6 @@ private:
     int m_nAppSeq = 0;
     int m_nTransportSeq = 0;
 };
+
+// A frame the line spoilt (its CRC failed), named by its first octets.
+std::string SpoiltFrameText(const std::vector<std::uint8_t>& frame);

@@ -83,7 +83,15 @@ struct ControlSent {
 // The one outcome of each select, operate or direct operate: the command it sent, and how
 // it ended.
 struct ControlOutcome {
-    enum class Result { SUCCEEDED, FAILED_STATUS, MISMATCH, REFUSED_BY_IIN, TIMED_OUT, OPERATE_CANCELLED };
+    enum class Result {
+        SUCCEEDED,
+        FAILED_STATUS,
+        MISMATCH,
+        REFUSED_BY_IIN,
+        TIMED_OUT,
+        OPERATE_CANCELLED,
+        SENT_UNANSWERED,  // a direct operate without acknowledgement went to the line
+    };
     // Why an operate queued behind its select did not go.
     enum class Cancel { SELECT_STATUS, SELECT_REFUSED_BY_IIN, SELECT_MISMATCH, SELECT_LATE, SELECT_UNANSWERED };
     CommandItem command;  // byFunc says select, operate or direct operate

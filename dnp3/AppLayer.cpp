@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "proto/AppControl.h"
+#include "proto/FunctionCodes.h"
 
 void CAppLayer::OnRequestSent(std::uint8_t byFunc, Try how, std::int64_t nNowMs)
 {
@@ -18,7 +19,8 @@ void CAppLayer::OnRequestSent(std::uint8_t byFunc, Try how, std::int64_t nNowMs)
     m_byRequestFunc = byFunc;
     m_byRequestSeq = bySeq;
     m_tRequest = nNowMs;
-    m_State = State::AWAIT_FIRST;  // a response still under way is abandoned
+    // A response still under way is abandoned; a request that is never answered awaits nothing.
+    m_State = fc::IsAnswered(byFunc) ? State::AWAIT_FIRST : State::IDLE;
 }
 
 bool CAppLayer::IsAwaited(std::uint8_t byCtrl) const

@@ -265,6 +265,8 @@ int CAppProcedure::DispatchRequest(const RequestItem& item)
         break;  // no other write is ever queued: dropped unsent
     case fc::SELECT:
     case fc::OPERATE:
+    case fc::DIRECT_OPERATE:
+    case fc::DIRECT_OPERATE_NR:
         if (!item.IsControl() || (item.byFunc == fc::OPERATE && !OperateMayFollow(item)))
             return 0;  // dropped unsent
         nResult = SendControl(item);
@@ -290,7 +292,7 @@ int CAppProcedure::DispatchRequest(const RequestItem& item)
         nResult = UsesLanTimeSync() ? SendRecordCurrentTime() : SendDelayMeasure();
         break;
     default:
-        return 0;  // 0, 5, 6, 11, 12, 19, 20, 22, above 23: removed unsent
+        return 0;  // 0, 11, 12, 19, 20, 22, above 23: removed unsent
     }
     if (nResult == 0)
         m_Planner.OnRequestSent(item, ReadClocks());

@@ -30,7 +30,7 @@ int CAppProcedure::SendFragment(std::uint8_t byCtrl, std::uint8_t byFunc, const 
     if (nLength > 0)
         std::copy_n(pObjects, nLength, fragment + 2);
     // A confirm sent while the rest of a response is still to come awaits it as well.
-    const bool bAwaitApp = bRequest || m_App.IsWaiting();
+    const bool bAwaitApp = (bRequest && fc::IsAnswered(byFunc)) || m_App.IsWaiting();
     return m_Transport.Send(bConfirmed, fragment, nLength + 2, bAwaitApp) ? 0 : 1;
 }
 
@@ -87,7 +87,13 @@ int CAppProcedure::SendControl(const CommandItem& command)
     // Selects and operates go as confirmed user data: a lost one is known at once.
     const int nResult = SendRequest(command.byFunc, objects.data(), static_cast<int>(objects.size()), true);
     if (nResult == 0) {
-        Report(m_ControlJudge.OnControlSent(command, m_App.RequestSeq(), MonotonicMs(), m_App.IsRepeat()));
+        if (fc::IsAnswered(command.byFunc)) {
+            Report(m_ControlJudge.OnControlSent(command, m_App.RequestSeq(), MonotonicMs(), m_App.IsRepeat()));
+        } else {
+            // Never answered: its one outcome is that it went, after the control before it.
+            Report(m_ControlJudge.Abandon());
+            ReportEvent(ev::ControlOutcome{command, ev::ControlOutcome::Result::SENT_UNANSWERED});
+        }
         ReportEvent(ev::ControlSent{command});  // the dialogs preset the last control sent
     }
     return nResult;

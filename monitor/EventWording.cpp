@@ -43,6 +43,7 @@ struct OutcomeWords {
     const char* pszSelectMismatch;
     const char* pszSelectLate;
     const char* pszSelectUnanswered;
+    const char* pszSentUnanswered;  // a direct operate without acknowledgement
 };
 
 const OutcomeWords kRelayWords = {
@@ -61,6 +62,7 @@ const OutcomeWords kRelayWords = {
     QT_TRANSLATE_NOOP("EventWording", "遥控选点返校不符, 遥控执行已取消 !"),
     QT_TRANSLATE_NOOP("EventWording", "遥控选点返校超时, 遥控执行已取消 !"),
     QT_TRANSLATE_NOOP("EventWording", "遥控选点无返校, 遥控执行已取消 !"),
+    QT_TRANSLATE_NOOP("EventWording", "遥控直接执行(不回答)已发出 !"),
 };
 
 const OutcomeWords kSetpointWords = {
@@ -79,6 +81,7 @@ const OutcomeWords kSetpointWords = {
     QT_TRANSLATE_NOOP("EventWording", "遥调选择返校错误, 遥调执行已取消 !"),
     QT_TRANSLATE_NOOP("EventWording", "遥调选择返校超时, 遥调执行已取消 !"),
     QT_TRANSLATE_NOOP("EventWording", "遥调选择无返校, 遥调执行已取消 !"),
+    QT_TRANSLATE_NOOP("EventWording", "遥调直接执行(不回答)已发出 !"),
 };
 
 // "遥控选点超时 ! 点号=5 合 ...": the outcome first, then what it acts on, then the detail.
@@ -113,6 +116,8 @@ std::string ControlOutcomeText(const ev::ControlOutcome& o)
         return OutcomeLine(pszFailed, o.command, IinMeaning(o.nIinBit));
     case Result::TIMED_OUT:
         return OutcomeLine(pick(w.pszSelectTimedOut, w.pszOperateTimedOut, w.pszDirectTimedOut), o.command);
+    case Result::SENT_UNANSWERED:
+        return OutcomeLine(w.pszSentUnanswered, o.command);
     case Result::OPERATE_CANCELLED:
         break;
     }

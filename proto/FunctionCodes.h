@@ -27,7 +27,16 @@ constexpr std::uint8_t DISABLE_UNSOLICITED = 0x15;
 constexpr std::uint8_t ASSIGN_CLASS = 0x16;
 constexpr std::uint8_t DELAY_MEASURE = 0x17;
 constexpr std::uint8_t RECORD_CURRENT_TIME = 0x18;
+constexpr std::uint8_t FREEZE_AT_TIME_NR = 0x0C;
 constexpr std::uint8_t RESPONSE = 0x81;
 constexpr std::uint8_t UNSOLICITED_RESPONSE = 0x82;
+
+// Whether the outstation answers a request with this function: the "no acknowledgement"
+// functions are never answered.
+constexpr bool IsAnswered(std::uint8_t byFunc)
+{
+    return byFunc != DIRECT_OPERATE_NR && byFunc != IMMED_FREEZE_NR && byFunc != FREEZE_CLEAR_NR &&
+           byFunc != FREEZE_AT_TIME_NR;
+}
 
 }  // namespace fc

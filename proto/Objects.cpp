@@ -207,6 +207,20 @@ bool AnalogOutputFits(std::uint8_t byVar, double dValue)
     return HoldsDigits(dValue, byVar == 3 ? FLT_DIG + 1 : DBL_DIG);
 }
 
+std::string AnalogOutputText(std::uint8_t byVar, double dValue)
+{
+    if (byVar == 1 || byVar == 2)
+        return std::to_string(static_cast<long long>(dValue));
+    const auto held = [byVar](double d) { return byVar == 3 ? static_cast<double>(static_cast<float>(d)) : d; };
+    char text[40] = {};
+    for (int nDigits = 1; nDigits <= 17; ++nDigits) {
+        std::snprintf(text, sizeof text, "%.*g", nDigits, dValue);
+        if (held(std::strtod(text, nullptr)) == held(dValue))
+            break;
+    }
+    return text;
+}
+
 void Write(Octets& out, const AnalogOutput& block)
 {
     switch (block.byVar) {

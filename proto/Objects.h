@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace obj {
@@ -112,6 +113,9 @@ int AnalogOutputSize(std::uint8_t byVar);
 // digits than the float holds (7 and 15). dMin and dMax give the range.
 bool AnalogOutputFits(std::uint8_t byVar, double dValue);
 void AnalogOutputRange(std::uint8_t byVar, double& dMin, double& dMax);
+// The value as the operator would write it: an integer plainly, a float in the fewest
+// digits that the variation gives back the same ("12.5", "0.1").
+std::string AnalogOutputText(std::uint8_t byVar, double dValue);
 void Write(Octets& out, const AnalogOutput& block);
 std::optional<AnalogOutput> ReadAnalogOutput(std::span<const std::uint8_t> data, std::size_t nPos,
                                               std::uint8_t byVar);

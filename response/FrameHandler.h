@@ -3,6 +3,7 @@
 // of the RTU. Eight slots exist; the master talks to one RTU and uses slot 0 only.
 // Only the GUI thread touches it (decoding and display both run on its timers).
 #include <cstdint>
+#include <map>
 
 constexpr int kPointCapacity = 1024;  // records per array, whatever the counts say
 constexpr int kRtuSlots = 8;
@@ -22,6 +23,17 @@ struct YMPoint {
     std::uint32_t dwValue;  // counters and frozen counters share the array
 };
 
+// The RTU's outputs as their status reads report them (10.2, 40.x): only the points
+// reported, below kPointCapacity.
+struct OutputStatus {
+    std::map<int, std::uint8_t> Relays;  // point: flags, bit 7 the state (遥控状态)
+    struct Setpoint {
+        std::uint8_t byVar;  // 40.1 to 40.4
+        double dValue;
+    };
+    std::map<int, Setpoint> Setpoints;  // 遥调状态
+};
+
 struct RtuPointTable {
     int nYXNum = 0;  // how many binary inputs the result window shows
     YXPoint* pYX = nullptr;
@@ -29,6 +41,7 @@ struct RtuPointTable {
     YCPoint* pYC = nullptr;
     int nYMNum = 0;
     YMPoint* pYM = nullptr;
+    OutputStatus Outputs;
 };
 
 extern RtuPointTable g_RtuPoints[kRtuSlots];

@@ -8,6 +8,7 @@
 #include "core/Config.h"
 #include "core/ResponseList.h"
 #include "core/Translate.h"
+#include "proto/Objects.h"
 
 using lang::translate;
 
@@ -50,6 +51,9 @@ const ObjectRow kObjects[] = {
     {2, Vars({2, 3}), Q::Indexed, Check::PositiveCount, QT_TRANSLATE_NOOP("Response", "遥信事件类别非法 !"),
      QT_TRANSLATE_NOOP("Response", "遥信SOE修饰码非法 !"), QT_TRANSLATE_NOOP("Response", "遥信SOE范围域非法 !"),
      &H::DecodeBinaryEvents},
+    {10, Vars({2}), Q::Range, Check::PositiveRange, QT_TRANSLATE_NOOP("Response", "遥控状态类别非法 !"),
+     QT_TRANSLATE_NOOP("Response", "遥控状态修饰码非法 !"), QT_TRANSLATE_NOOP("Response", "遥控状态范围域非法 !"),
+     &H::DecodeRelayStatus},
     {12, Vars({1}), Q::Indexed, Check::None, QT_TRANSLATE_NOOP("Response", "控制继电器输出块类别非法 !"),
      QT_TRANSLATE_NOOP("Response", "控制继电器输出修饰码非法 !"), nullptr, &H::SkipControlBlocks},
     {20, Vars({1, 2}), Q::Range, Check::PositiveRange, QT_TRANSLATE_NOOP("Response", "计数器输入类别非法 !"),
@@ -63,8 +67,11 @@ const ObjectRow kObjects[] = {
      &H::DecodeAnalogs},
     {32, Vars({2}), Q::Indexed, Check::None, QT_TRANSLATE_NOOP("Response", "变化遥测类别非法 !"),
      QT_TRANSLATE_NOOP("Response", "变化遥测修饰码非法 !"), nullptr, &H::DecodeAnalogEvents},
-    {41, Vars({2}), Q::Indexed, Check::None, QT_TRANSLATE_NOOP("Response", "模拟量输出块类别非法 !"),
-     QT_TRANSLATE_NOOP("Response", "模拟量输出修饰码非法 !"), nullptr, &H::AcceptObject},
+    {40, Vars({1, 2, 3, 4}), Q::Range, Check::PositiveRange, QT_TRANSLATE_NOOP("Response", "遥调状态类别非法 !"),
+     QT_TRANSLATE_NOOP("Response", "遥调状态修饰码非法 !"), QT_TRANSLATE_NOOP("Response", "遥调状态范围域非法 !"),
+     &H::DecodeSetpointStatus},
+    {41, Vars({1, 2, 3, 4}), Q::Indexed, Check::None, QT_TRANSLATE_NOOP("Response", "模拟量输出块类别非法 !"),
+     QT_TRANSLATE_NOOP("Response", "模拟量输出修饰码非法 !"), nullptr, &H::SkipSetpointBlocks},
     {51, Vars({1, 2}), Q::Count8, Check::None, QT_TRANSLATE_NOOP("Response", "遥信SOE日期与时间对象类别非法 !"),
      QT_TRANSLATE_NOOP("Response", "遥信SOE日期与时间对象修饰码非法 !"), nullptr, &H::DecodeCto},
     {52, kAnyVariation, Q::Any, Check::None, nullptr, nullptr, nullptr, &H::SkipTimeDelay},
@@ -243,6 +250,44 @@ int CQueltHandler::SkipControlBlocks(const CObjectReader&, int p, const ObjectRa
     return p + range.nHeaderSize + (range.nIndexSize + 11) * range.nCount;
 }
 
+int CQueltHandler::SkipSetpointBlocks(const CObjectReader&, int p, const ObjectRange& range, std::uint8_t byVar)
+{
+    // Judged on the poll thread like the relays' blocks: each its index and the block.
+    return p + range.nHeaderSize + (range.nIndexSize + obj::AnalogOutputSize(byVar)) * range.nCount;
+}
+
+int CQueltHandler::DecodeRelayStatus(const CObjectReader& r, int p, const ObjectRange& range, std::uint8_t)
+{
+    const int nFirst = p + range.nHeaderSize;  // one flag octet a point, the state in bit 7
+    for (int k = 0; k < range.nCount; ++k) {
+        const int nPoint = range.nStart + k;
+        if (nPoint >= kPointCapacity || !r.Has(nFirst + k, 1))
+            break;
+        g_RtuPoints[0].Outputs.Relays[nPoint] = r.U8(nFirst + k);
+    }
+    return nFirst + range.nCount;
+}
+
+int CQueltHandler::DecodeSetpointStatus(const CObjectReader& r, int p, const ObjectRange& range, std::uint8_t byVar)
+{
+    // A flag octet, then the value as the analog output block of the same variation has it.
+    const int nValueSize = obj::AnalogOutputSize(byVar) - 1;
+    const int nSize = 1 + nValueSize;
+    const int nFirst = p + range.nHeaderSize;
+    for (int k = 0; k < range.nCount; ++k) {
+        const int nPoint = range.nStart + k;
+        const int nAt = nFirst + k * nSize;
+        if (nPoint >= kPointCapacity || !r.Has(nAt, nSize))
+            break;
+        std::uint8_t block[9] = {};
+        for (int i = 0; i < nValueSize; ++i)
+            block[i] = r.U8(nAt + 1 + i);
+        if (const std::optional<obj::AnalogOutput> value = obj::ReadAnalogOutput(block, 0, byVar))
+            g_RtuPoints[0].Outputs.Setpoints[nPoint] = {byVar, value->dValue};
+    }
+    return nFirst + nSize * range.nCount;
+}
+
 int CQueltHandler::DecodeCounters(const CObjectReader& r, int p, const ObjectRange& range, std::uint8_t byVar)
 {
     const int nSize = byVar == 1 ? 5 : 3;  // flag, then 32 or 16 bits
@@ -299,11 +344,6 @@ int CQueltHandler::DecodeCto(const CObjectReader& r, int p, const ObjectRange& r
         }
     }
     return nTime + 6 * range.nCount;
-}
-
-int CQueltHandler::AcceptObject(const CObjectReader& r, int, const ObjectRange&, std::uint8_t)
-{
-    return r.Length();
 }
 
 int CQueltHandler::SkipTimeDelay(const CObjectReader& r, int p, const ObjectRange&, std::uint8_t)

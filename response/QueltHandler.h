@@ -29,11 +29,14 @@ public:
     int DecodeBinaryInputs(const CObjectReader& r, int p, const ObjectRange& range, std::uint8_t byVar);
     int DecodeBinaryEvents(const CObjectReader& r, int p, const ObjectRange& range, std::uint8_t byVar);
     int SkipControlBlocks(const CObjectReader& r, int p, const ObjectRange& range, std::uint8_t byVar);
+    int SkipSetpointBlocks(const CObjectReader& r, int p, const ObjectRange& range, std::uint8_t byVar);
+    // The outputs' status: 10.2 (遥控状态) and 40.1 to 40.4 (遥调状态).
+    int DecodeRelayStatus(const CObjectReader& r, int p, const ObjectRange& range, std::uint8_t byVar);
+    int DecodeSetpointStatus(const CObjectReader& r, int p, const ObjectRange& range, std::uint8_t byVar);
     int DecodeCounters(const CObjectReader& r, int p, const ObjectRange& range, std::uint8_t byVar);
     int DecodeAnalogs(const CObjectReader& r, int p, const ObjectRange& range, std::uint8_t byVar);
     int DecodeAnalogEvents(const CObjectReader& r, int p, const ObjectRange& range, std::uint8_t byVar);
     int DecodeCto(const CObjectReader& r, int p, const ObjectRange& range, std::uint8_t byVar);
-    int AcceptObject(const CObjectReader& r, int p, const ObjectRange& range, std::uint8_t byVar);
     // Groups 52 and 80: not decoded, but skipped when their size is known.
     int SkipTimeDelay(const CObjectReader& r, int p, const ObjectRange& range, std::uint8_t byVar);
     int SkipIndications(const CObjectReader& r, int p, const ObjectRange& range, std::uint8_t byVar);

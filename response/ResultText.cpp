@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "proto/Objects.h"
+
 namespace {
 
 // Appends n in decimal, zero-padded to nWidth digits (more digits when it needs them).
@@ -17,6 +19,7 @@ void AppendNumber(std::string& text, long long n, int nWidth)
 }
 
 int Shown(int nCount) { return std::clamp(nCount, 0, kPointCapacity); }
+
 
 }  // namespace
 
@@ -44,6 +47,17 @@ std::string BuildResultText(int nRtuAddress, const RtuPointTable& slot)
         }
         text += (slot.pYX[i].byState & 1) != 0 ? '1' : '0';
     }
+    // The outputs' status, when the RTU reported any: after the inputs they act on.
+    if (!slot.Outputs.Relays.empty()) {
+        text += "\r\n遥控状态 Point Number=";
+        AppendNumber(text, static_cast<long long>(slot.Outputs.Relays.size()), 0);
+        text += "\r\n";
+        for (const auto& [nPoint, byFlags] : slot.Outputs.Relays) {
+            text += 'P';
+            AppendNumber(text, nPoint, 3);
+            text += (byFlags & 0x80) != 0 ? "=1 " : "=0 ";
+        }
+    }
 
     text += "\r\nYC Point Number=";
     AppendNumber(text, slot.nYCNum, 0);
@@ -55,6 +69,19 @@ std::string BuildResultText(int nRtuAddress, const RtuPointTable& slot)
         text += v >= 0 ? "=+" : "=-";
         AppendNumber(text, v >= 0 ? v : -v, 5);
         text += ' ';
+    }
+
+    if (!slot.Outputs.Setpoints.empty()) {
+        text += "\r\n遥调状态 Point Number=";
+        AppendNumber(text, static_cast<long long>(slot.Outputs.Setpoints.size()), 0);
+        text += "\r\n";
+        for (const auto& [nPoint, setpoint] : slot.Outputs.Setpoints) {
+            text += 'P';
+            AppendNumber(text, nPoint, 3);
+            text += '=';
+            text += obj::AnalogOutputText(setpoint.byVar, setpoint.dValue);
+            text += ' ';
+        }
     }
 
     text += "\r\nYM Point Number=";

@@ -7,7 +7,7 @@
 
 COutstation::COutstation(const SimOptions& options, Output output, Log log)
     : m_Options(options), m_Output(std::move(output)), m_Log(std::move(log)),
-      m_Db(options.nYx, options.nYc, options.nYm, options.uSeed, options.nBinaryClass, options.nAnalogClass),
+      m_Db(options.nYx, options.nYc, options.nYm, options.uSeed, options.nBinaryClass, options.nAnalogClass, options.nYt),
       m_Random(options.uSeed),
       m_bNeedTime(!options.bNoTimeSync), m_tTimeBase(Clock::now()), m_tLastChange(m_tTimeBase)
 {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "proto/Objects.h"
+
 namespace {
 
 constexpr std::uint8_t kOnline = 0x01;
@@ -104,9 +106,62 @@ ResponseObject EventObject(const std::vector<SimEvent>& run, int nBinaryVar, con
 
 }  // namespace
 
+namespace {
+
+// The variation the analog outputs' status goes in when none is asked: the narrowest that
+// holds every value as it was set.
+std::uint8_t AnalogOutputStatusVar(const CSimDatabase& db)
+{
+    std::uint8_t byVar = 2;
+    for (int i = 0; i < db.YtCount(); ++i)
+        while (byVar != 4 && !obj::AnalogOutputFits(byVar, db.Yt(i)))
+            byVar = byVar == 2 ? 1 : byVar == 1 ? 3 : 4;
+    return byVar;
+}
+
+// Binary output status (10.2) and analog output status (40.1 to 40.4): a flag octet, then
+// for the analogs the value in the variation's form.
+bool AddOutputStatus(const CSimDatabase& db, std::uint8_t byGroup, std::uint8_t byVar, int nFirst, int nLast,
+                     const ResponseOptions& options, std::vector<ResponseObject>& out)
+{
+    const bool bBinary = byGroup == 10;
+    const std::uint8_t byShown = bBinary ? 2 : byVar == 0 ? AnalogOutputStatusVar(db) : byVar;
+    if ((bBinary && byVar != 0 && byVar != 2) || (!bBinary && obj::AnalogOutputSize(byShown) == 0))
+        return false;
+    const int nCount = bBinary ? db.YkCount() : db.YtCount();
+    nFirst = std::max(nFirst, 0);
+    nLast = std::min(nLast, nCount - 1);
+    // The status octet of 41.x is the flag octet of 40.x, in front instead of behind.
+    const std::size_t nSize = bBinary ? 1 : static_cast<std::size_t>(obj::AnalogOutputSize(byShown));
+    const std::size_t nRoom = options.nMaxObject > kWideRangeHeader ? options.nMaxObject - kWideRangeHeader : 1;
+    const int nPerObject = std::max(1, static_cast<int>(nRoom / nSize));
+    for (int nStart = nFirst; nStart <= nLast; nStart += nPerObject) {
+        const int nStop = std::min(nLast, nStart + nPerObject - 1);
+        ResponseObject object;
+        std::vector<std::uint8_t>& o = object.Octets;
+        RangeHeader(o, options.bCompact, byGroup, byShown, nStart, nStop);
+        for (int i = nStart; i <= nStop; ++i) {
+            if (bBinary) {
+                o.push_back(static_cast<std::uint8_t>(kOnline | (db.Yk(i) << 7)));
+                continue;
+            }
+            obj::Octets block;
+            obj::Write(block, obj::AnalogOutput{byShown, db.Yt(i), 0});
+            o.push_back(kOnline);
+            o.insert(o.end(), block.begin(), block.end() - 1);
+        }
+        out.push_back(std::move(object));
+    }
+    return true;
+}
+
+}  // namespace
+
 bool AddStaticObjects(const CSimDatabase& db, std::uint8_t byGroup, std::uint8_t byVar, int nFirst, int nLast,
                       const ResponseOptions& options, std::vector<ResponseObject>& out)
 {
+    if (byGroup == 10 || byGroup == 40)
+        return AddOutputStatus(db, byGroup, byVar, nFirst, nLast, options, out);
     int nCount = 0;
     int nVar = byVar;
     std::size_t nSize = 0;  // octets a point takes; 0: packed, eight to an octet

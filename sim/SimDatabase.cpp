@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
-CSimDatabase::CSimDatabase(int nYx, int nYc, int nYm, unsigned nSeed, int nBinaryClass, int nAnalogClass)
+CSimDatabase::CSimDatabase(int nYx, int nYc, int nYm, unsigned nSeed, int nBinaryClass, int nAnalogClass, int nYt)
     : m_Yx(static_cast<std::size_t>(std::max(nYx, 1))), m_Yc(static_cast<std::size_t>(std::max(nYc, 1))),
-      m_Ym(static_cast<std::size_t>(std::max(nYm, 1))), m_Frozen(m_Ym.size()), m_Random(nSeed),
+      m_Ym(static_cast<std::size_t>(std::max(nYm, 1))), m_Frozen(m_Ym.size()), m_Yk(m_Yx.size()),
+      m_Yt(static_cast<std::size_t>(std::max(nYt, 0))), m_Random(nSeed),
       m_nBinaryClass(std::clamp(nBinaryClass, 1, 3)), m_nAnalogClass(std::clamp(nAnalogClass, 1, 3))
 {
     // A recognisable start: every third input on, analogs rising with their index.

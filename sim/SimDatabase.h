@@ -21,7 +21,8 @@ struct SimEvent {
 
 class CSimDatabase {
 public:
-    CSimDatabase(int nYx, int nYc, int nYm, unsigned nSeed = 1815, int nBinaryClass = 1, int nAnalogClass = 2);
+    CSimDatabase(int nYx, int nYc, int nYm, unsigned nSeed = 1815, int nBinaryClass = 1, int nAnalogClass = 2,
+                 int nYt = 8);
 
     int YxCount() const { return static_cast<int>(m_Yx.size()); }
     int YcCount() const { return static_cast<int>(m_Yc.size()); }
@@ -30,6 +31,15 @@ public:
     std::int16_t Yc(int i) const { return m_Yc[static_cast<std::size_t>(i)]; }
     std::uint32_t Ym(int i) const { return m_Ym[static_cast<std::size_t>(i)]; }
     std::uint32_t Frozen(int i) const { return m_Frozen[static_cast<std::size_t>(i)]; }
+    // Binary outputs: one relay per binary input, which it drives; its status is the state
+    // it was last latched or closed to (a pulse leaves it off).
+    int YkCount() const { return YxCount(); }
+    int Yk(int i) const { return m_Yk[static_cast<std::size_t>(i)]; }
+    void SetOutput(int nPoint, int nState) { m_Yk[static_cast<std::size_t>(nPoint)] = nState; }
+    // Analog outputs (setpoints): the value last set, as the block that set it carried it.
+    int YtCount() const { return static_cast<int>(m_Yt.size()); }
+    double Yt(int i) const { return m_Yt[static_cast<std::size_t>(i)]; }
+    void SetSetpoint(int nPoint, double dValue) { m_Yt[static_cast<std::size_t>(nPoint)] = dValue; }
 
     // One step of the living RTU: toggles a binary input, moves some analogs, counts.
     void Evolve(std::uint64_t qwNow);
@@ -61,6 +71,8 @@ private:
     std::vector<std::int16_t> m_Yc;
     std::vector<std::uint32_t> m_Ym;
     std::vector<std::uint32_t> m_Frozen;
+    std::vector<int> m_Yk;
+    std::vector<double> m_Yt;
     std::deque<SimEvent> m_Events;
     std::vector<SimEvent> m_History;
     std::vector<SimEvent> m_Dropped;

@@ -24,6 +24,7 @@ const IntOption kIntOptions[] = {
     {"--baud", &SimOptions::nBaudRate, 300, 115200},   {"--address", &SimOptions::nAddress, 0, 65535},
     {"--master", &SimOptions::nMaster, 0, 65535},       {"--yx", &SimOptions::nYx, 1, 1024},
     {"--yc", &SimOptions::nYc, 1, 1024},                {"--ym", &SimOptions::nYm, 1, 1024},
+    {"--yt", &SimOptions::nYt, 0, 1024},
     {"--change-ms", &SimOptions::nChangeMs, 0, 3600000}, {"--silent-after", &SimOptions::nSilentAfter, 0, 1 << 30},
     {"--corrupt-every", &SimOptions::nCorruptEvery, 1, 1 << 30}, {"--drop-octets", &SimOptions::nDropPercent, 0, 100},
     {"--busy-ms", &SimOptions::nBusyMs, 0, 3600000},     {"--fragment", &SimOptions::nFragment, 64, 2048},
@@ -47,7 +48,7 @@ const FlagOption kFlagOptions[] = {
     {"--confirmed-data", &SimOptions::bConfirmedData}, {"--unsolicited", &SimOptions::bUnsolicited},
     {"--no-time-sync", &SimOptions::bNoTimeSync},    {"--silent-until-reset", &SimOptions::bSilentUntilReset},
     {"--any-address", &SimOptions::bAnyAddress},     {"--keep-events", &SimOptions::bKeepEvents},
-    {"--no-restart-flag", &SimOptions::bNoRestartFlag},
+    {"--no-restart-flag", &SimOptions::bNoRestartFlag}, {"--setpoint-other", &SimOptions::bSetpointOther},
 };
 
 }  // namespace
@@ -150,7 +151,9 @@ const char* SimUsage()
            "  --baud N             line speed (default 1200, as the master's)\n"
            "  --address N          link address of the RTU (default 54)\n"
            "  --master N           link address of the master (default 3246)\n"
-           "  --yx N --yc N --ym N binary inputs, analog inputs, counters (128, 128, 64)\n"
+           "  --yx N --yc N --ym N binary inputs, analog inputs, counters (128, 128, 64);\n"
+           "                       each binary input has a relay (binary output) driving it\n"
+           "  --yt N               analog outputs, setpoints (default 8)\n"
            "  --compact-qualifiers 8-bit ranges and indexes (0x00, 0x17) where they fit\n"
            "  --reset-first        reset the link towards the master at start (until it is\n"
            "                       acknowledged)\n"
@@ -184,6 +187,7 @@ const char* SimUsage()
            "  --crob-fail          every select and operate fails\n"
            "  --operate-fail       selects are accepted, every operate refused (status 4)\n"
            "  --select-fail        every select refused (status 4), so its operate finds none\n"
+           "  --setpoint-other     a setpoint's echo carries another value than the one sent\n"
            "  --reply-delay-ms N   every response N ms late (3500: past the master's link wait)\n"
            "  --malformed KIND     every third response with objects spoilt: qualifier (a\n"
            "                       qualifier not offered), overrun (its last octets missing)\n"

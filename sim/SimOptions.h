@@ -11,6 +11,7 @@ struct SimOptions {
     int nYx = 128;
     int nYc = 128;
     int nYm = 64;
+    int nYt = 8;               // analog outputs (setpoints)
     bool bCompact = false;     // 8-bit ranges and indexes (0x00, 0x17) where they fit
     bool bResetFirst = false;  // reset the link towards the master when it starts
     bool bConfirmedData = false;  // responses as confirmed user data, each frame acknowledged
@@ -35,6 +36,7 @@ struct SimOptions {
     bool bCrobFail = false; // every select and operate fails (status 4)
     bool bOperateFail = false;  // selects are accepted, every operate refused (status 4)
     bool bSelectFail = false;   // every select refused (status 4); operates then find none
+    bool bSetpointOther = false;  // a setpoint's echo carries another value than the one sent
     int nReplyDelayMs = 0;      // every response this late
     enum Malformed { MALFORMED_NONE, MALFORMED_QUALIFIER, MALFORMED_OVERRUN, MALFORMED_GROUP };
     int nMalformed = MALFORMED_NONE;  // every third response with objects spoilt so

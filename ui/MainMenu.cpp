@@ -59,6 +59,8 @@ std::vector<MenuNode> MainMenuResource()
           Command(32807),
           Command(32808),
           Command(32817),
+          Submenu(translate("MainMenu", "遥控直接执行"), {32860, 32861}),
+          Submenu(translate("MainMenu", "遥调命令"), {32862, 32863, 32864}),
           {translate("MainMenu", "一致性测试…"), ID_CONFORMANCE, {}}}},
         {translate("MainMenu", "信息窗口"),
          0,

@@ -624,6 +624,46 @@
         <source>取消</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <source>清除</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>空操作</source>
+        <translation>No operation</translation>
+    </message>
+    <message>
+        <source>脉冲合</source>
+        <translation>Pulse on</translation>
+    </message>
+    <message>
+        <source>脉冲分</source>
+        <translation>Pulse off</translation>
+    </message>
+    <message>
+        <source>锁存合</source>
+        <translation>Latch on</translation>
+    </message>
+    <message>
+        <source>锁存分</source>
+        <translation>Latch off</translation>
+    </message>
+    <message>
+        <source>操作方式</source>
+        <translation>Operation</translation>
+    </message>
+    <message>
+        <source>脉冲次数</source>
+        <translation>Pulse count</translation>
+    </message>
+    <message>
+        <source>断开时间(毫秒)</source>
+        <translation>Off time (ms)</translation>
+    </message>
 </context>
 <context>
     <name>CQueltDlg</name>
@@ -827,6 +867,65 @@ Report: %3</translation>
     </message>
 </context>
 <context>
+    <name>CSetpointCmd</name>
+    <message>
+        <source>当前为自动问答模式, 命令将在切换到人工询问后执行</source>
+        <translation>Automatic polling is on: the command runs once manual requests are chosen</translation>
+    </message>
+    <message>
+        <source>遥调命令</source>
+        <translation>Setpoint command</translation>
+    </message>
+    <message>
+        <source>清除队列中其它命令，仅执行本命令</source>
+        <translation>Clear the other commands of the queue, run only this one</translation>
+    </message>
+    <message>
+        <source>将本命令增加到查询队列中</source>
+        <translation>Add this command to the queue</translation>
+    </message>
+    <message>
+        <source>41.1 32位整数</source>
+        <translation>41.1 32-bit integer</translation>
+    </message>
+    <message>
+        <source>41.2 16位整数</source>
+        <translation>41.2 16-bit integer</translation>
+    </message>
+    <message>
+        <source>41.3 单精度浮点</source>
+        <translation>41.3 single-precision float</translation>
+    </message>
+    <message>
+        <source>41.4 双精度浮点</source>
+        <translation>41.4 double-precision float</translation>
+    </message>
+    <message>
+        <source>遥调对象</source>
+        <translation>Setpoint point</translation>
+    </message>
+    <message>
+        <source>设定值</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>对象类型</source>
+        <translation>Object</translation>
+    </message>
+    <message>
+        <source>运行次数[0为循环执行]</source>
+        <translation>Run count [0 repeats without end]</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>CShortcutsDlg</name>
     <message>
         <source>快捷键</source>
@@ -948,17 +1047,17 @@ Report: %3</translation>
         <source>遥控命令带 point=</source>
         <translation>a relay command with point=</translation>
     </message>
+    <message>
+        <source>41.%1 的值为 %2 到 %3 之间的整数。</source>
+        <translation>A 41.%1 value is a whole number from %2 to %3.</translation>
+    </message>
+    <message>
+        <source>41.%1 的值为 %2 到 %3 之间, 至多 %4 位有效数字。</source>
+        <translation>A 41.%1 value lies from %2 to %3, with at most %4 significant digits.</translation>
+    </message>
 </context>
 <context>
     <name>Commands</name>
-    <message>
-        <source>点号=%1 分</source>
-        <translation>point=%1 trip</translation>
-    </message>
-    <message>
-        <source>点号=%1 合</source>
-        <translation>point=%1 close</translation>
-    </message>
     <message>
         <source>发送队列中已有遥控命令: %1, 将无限循环执行, 确认?</source>
         <translation>The send queue already holds controls: %1; they will repeat without end. Go ahead?</translation>
@@ -1124,14 +1223,6 @@ Report: %3</translation>
         <translation>Disable unsolicited: bad object</translation>
     </message>
     <message>
-        <source>,点号=%1,性质=合</source>
-        <translation>, point=%1, close</translation>
-    </message>
-    <message>
-        <source>,点号=%1,性质=分</source>
-        <translation>, point=%1, trip</translation>
-    </message>
-    <message>
         <source>功能码非法</source>
         <translation>Bad function code</translation>
     </message>
@@ -1186,6 +1277,58 @@ Report: %3</translation>
     <message>
         <source>合</source>
         <translation>close</translation>
+    </message>
+    <message>
+        <source>遥控(直接执行)命令</source>
+        <translation>Control (direct operate)</translation>
+    </message>
+    <message>
+        <source>遥控(直接执行, 不回答)命令</source>
+        <translation>Control (direct operate, no acknowledgement)</translation>
+    </message>
+    <message>
+        <source>遥调(选择并执行)命令</source>
+        <translation>Setpoint (select and operate)</translation>
+    </message>
+    <message>
+        <source>遥调(直接执行)命令</source>
+        <translation>Setpoint (direct operate)</translation>
+    </message>
+    <message>
+        <source>遥调(直接执行, 不回答)命令</source>
+        <translation>Setpoint (direct operate, no acknowledgement)</translation>
+    </message>
+    <message>
+        <source>遥调选择命令</source>
+        <translation>Setpoint select</translation>
+    </message>
+    <message>
+        <source>遥调执行命令</source>
+        <translation>Setpoint operate</translation>
+    </message>
+    <message>
+        <source>遥调直接执行命令</source>
+        <translation>Setpoint direct operate</translation>
+    </message>
+    <message>
+        <source>遥调直接执行(不回答)命令</source>
+        <translation>Setpoint direct operate, no acknowledgement</translation>
+    </message>
+    <message>
+        <source>遥控直接执行命令</source>
+        <translation>Control direct operate</translation>
+    </message>
+    <message>
+        <source>遥控直接执行(不回答)命令</source>
+        <translation>Control direct operate, no acknowledgement</translation>
+    </message>
+    <message>
+        <source>,点号=%1,值=%2</source>
+        <translation>, point=%1, value=%2</translation>
+    </message>
+    <message>
+        <source>,点号=%1,性质=%2</source>
+        <translation>, point=%1, %2</translation>
     </message>
 </context>
 <context>
@@ -2170,6 +2313,14 @@ Report: %3</translation>
         <source>遥调选择无返校, 遥调执行已取消 !</source>
         <translation>Setpoint select not answered, operate cancelled !</translation>
     </message>
+    <message>
+        <source>遥控直接执行(不回答)已发出 !</source>
+        <translation>Control direct operate (no acknowledgement) sent !</translation>
+    </message>
+    <message>
+        <source>遥调直接执行(不回答)已发出 !</source>
+        <translation>Setpoint direct operate (no acknowledgement) sent !</translation>
+    </message>
 </context>
 <context>
     <name>LinkNames</name>
@@ -2395,6 +2546,14 @@ Report: %3</translation>
     <message>
         <source>一致性测试…</source>
         <translation>Conformance check…</translation>
+    </message>
+    <message>
+        <source>遥控直接执行</source>
+        <translation>Control, direct operate</translation>
+    </message>
+    <message>
+        <source>遥调命令</source>
+        <translation>Setpoints</translation>
     </message>
 </context>
 <context>
@@ -2914,6 +3073,30 @@ Report: %3</translation>
     <message>
         <source>%1 站号=%2 点号=%3 状态=%4%5</source>
         <translation>%1 station=%2 point=%3 state=%4%5</translation>
+    </message>
+    <message>
+        <source>遥控状态类别非法 !</source>
+        <translation>Binary output status: bad variation !</translation>
+    </message>
+    <message>
+        <source>遥控状态修饰码非法 !</source>
+        <translation>Binary output status: bad qualifier !</translation>
+    </message>
+    <message>
+        <source>遥控状态范围域非法 !</source>
+        <translation>Binary output status: bad range !</translation>
+    </message>
+    <message>
+        <source>遥调状态类别非法 !</source>
+        <translation>Analog output status: bad variation !</translation>
+    </message>
+    <message>
+        <source>遥调状态修饰码非法 !</source>
+        <translation>Analog output status: bad qualifier !</translation>
+    </message>
+    <message>
+        <source>遥调状态范围域非法 !</source>
+        <translation>Analog output status: bad range !</translation>
     </message>
 </context>
 <context>

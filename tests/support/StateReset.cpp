@@ -25,6 +25,7 @@ void ResetSharedState()
     g_AlarmLog.Clear();
     ClearResponses();
     // The point image lives for the process; a test starts from an empty one.
+    g_RtuPoints[0].Outputs = {};
     if (g_RtuPoints[0].pYX != nullptr) {
         for (int i = 0; i < kPointCapacity; ++i) {
             g_RtuPoints[0].pYX[i].byState = 0;

@@ -45,7 +45,7 @@ TEST(DescribeCommandTest, EveryRowOfTheTable)
         {23, 52, 1, "延时测量(52.1)"},
         {23, 0, 0, "延时测量(52.1)"},
         {0, 1, 1, "功能码非法"},
-        {5, 12, 1, "功能码非法"},
+        {5, 20, 1, "功能码非法"},  // a direct operate names a relay or a setpoint only
         {8, 20, 1, "功能码非法"},
         {20, 60, 2, "功能码非法"},
         {22, 1, 1, "功能码非法"},
@@ -71,4 +71,17 @@ TEST(DescribeCommandTest, ControlEntriesNameTheirPointAndAction)
     };
     for (const auto& c : cases)
         EXPECT_EQ(DescribeCommand(RelayCommand(static_cast<std::uint8_t>(c.nFunc), c.nPoint, c.nCloseTrip != 0, 500)), c.text);
+
+    CommandItem latch = RelayCommand(fc::DIRECT_OPERATE_NR, 3, false, 0);
+    latch.crob.tcc = obj::Crob::Tcc::NUL;
+    latch.crob.op = obj::Crob::Op::LATCH_ON;
+    EXPECT_EQ(DescribeCommand(latch), "遥控直接执行(不回答)命令,点号=3,性质=锁存合");
+    CommandItem pulses = RelayCommand(fc::DIRECT_OPERATE, 4, true, 100);
+    pulses.crob.op = obj::Crob::Op::PULSE_OFF;
+    pulses.crob.byCount = 2;
+    pulses.crob.dwOffMs = 200;
+    EXPECT_EQ(DescribeCommand(pulses), "遥控直接执行命令,点号=4,性质=分 脉冲分 次数=2 断开时间=200ms");
+    EXPECT_EQ(DescribeCommand(SetpointCommand(fc::SELECT, 2, 1, 1234)), "遥调选择命令,点号=1,值=1234");
+    EXPECT_EQ(DescribeCommand(SetpointCommand(fc::OPERATE, 3, 2, 12.5)), "遥调执行命令,点号=2,值=12.5");
+    EXPECT_EQ(DescribeCommand(SetpointCommand(fc::DIRECT_OPERATE_NR, 4, 2, -0.001)), "遥调直接执行(不回答)命令,点号=2,值=-0.001");
 }

@@ -330,15 +330,16 @@ TEST_F(OutstationTest, ClassZeroReturnsEveryStaticObject)
 {
     Request("C1 01 3C 01 06");
     const std::string objects = Objects(Response());
-    // Binary inputs with status, counters, frozen counters, analogs: all of each.
+    // Binary inputs with status, the relays' status, counters, frozen counters, analogs and the
+    // setpoints' status (16-bit while every setpoint fits): all of each.
     std::size_t nAt = 0;
-    for (const char* header : {"01 02 01 00 00 7F 00", "14 01 01 00 00 3F 00", "15 01 01 00 00 3F 00",
-                               "1E 02 01 00 00 7F 00"}) {
+    for (const char* header : {"01 02 01 00 00 7F 00", "0A 02 01 00 00 7F 00", "14 01 01 00 00 3F 00",
+                               "15 01 01 00 00 3F 00", "1E 02 01 00 00 7F 00", "28 02 01 00 00 07 00"}) {
         const std::size_t nFound = objects.find(header, nAt);
         ASSERT_NE(nFound, std::string::npos) << header;
         nAt = nFound;
     }
-    EXPECT_EQ(objects.size(), (135u + 327 + 327 + 391) * 3 - 1);
+    EXPECT_EQ(objects.size(), (135u + 135 + 327 + 327 + 391 + 7 + 8 * 3) * 3 - 1);
 }
 
 TEST_F(OutstationTest, StaticReadsHonourTheirRangeOrCount)

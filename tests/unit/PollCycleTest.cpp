@@ -349,7 +349,7 @@ TEST_F(PollCycleTest, ManualQueueRunsTheRunCountAndEachControlGoesToItsOwnPoint)
 TEST_F(PollCycleTest, LoopFlagRunsEndlesslyAndDroppedItemsAreNotSent)
 {
     g_nAskMode = ASK_MANUAL;
-    CommandQueue().Load({{5, 12, 1},   // removed unsent
+    CommandQueue().Load({{5, 20, 1},   // a direct operate of no relay or setpoint: removed unsent
                          {22, 0, 0},   // removed unsent
                          {2, 60, 1},   // a write of no known object: removed unsent
                          {1, 60, 3}},

@@ -64,6 +64,7 @@ protected:
     }
     static void ClearImage()
     {
+        g_RtuPoints[0].Outputs = {};
         for (int i = 0; i < kPointCapacity; ++i) {
             g_RtuPoints[0].pYX[i].byState = 0;
             g_RtuPoints[0].pYC[i].nValue = 0;
@@ -133,7 +134,7 @@ TEST_F(ResponseDecodeTest, ObjectsWriteTheImageAndRaiseTheirLines)
         {"52 of unknown size ends the element", "34 03 07 01 10 00 01 02 01 00 00 00 00 81", {{YX, 0, 0}}, {}},
         {"12.1 then 1.2", "0C 01 28 01 00 05 00 40 01 E8 03 00 00 00 00 00 00 00 01 02 00 00 00 81",
          {{YX, 0, 1}}, {}},
-        {"illegal object", "0A 02 00 00 00 81", {}, {"收到非法对象--10 !"}},
+        {"illegal object", "0B 02 00 00 00 81", {}, {"收到非法对象--11 !"}},
         {"no objects", "", {}, {}},
     };
     for (const auto& c : cases) {
@@ -330,12 +331,35 @@ TEST_F(ResponseDecodeTest, EventsSentAgainAfterALostConfirmAreListedOnce)
               std::vector<std::string>{"重复事件已忽略: 1"});
 }
 
+TEST_F(ResponseDecodeTest, TheOutputsStatusIsKeptAndAnEchoOfAnySetpointIsSkipped)
+{
+    // 10.2 points 4-5 (on, off), 40.1 point 0, 40.3 point 2 (12.5), 40.4 point 3 (-0.25);
+    // then a 41.1 echo, and 1.2 after it is still read.
+    EXPECT_EQ(Decode("0A 02 00 04 05 81 01 "
+                     "28 01 00 00 00 01 D2 04 00 00 "
+                     "28 03 00 02 02 01 00 00 48 41 "
+                     "28 04 00 03 03 01 00 00 00 00 00 00 D0 BF "
+                     "29 01 28 01 00 02 00 D2 04 00 00 00 "
+                     "01 02 00 00 00 81"),
+              std::vector<std::string>{});
+    const OutputStatus& outputs = g_RtuPoints[0].Outputs;
+    EXPECT_EQ(outputs.Relays, (std::map<int, std::uint8_t>{{4, 0x81}, {5, 0x01}}));
+    ASSERT_EQ(outputs.Setpoints.size(), 3u);
+    EXPECT_EQ(outputs.Setpoints.at(0).dValue, 1234);
+    EXPECT_EQ(outputs.Setpoints.at(2).dValue, 12.5);
+    EXPECT_EQ(outputs.Setpoints.at(3).byVar, 4);
+    EXPECT_EQ(outputs.Setpoints.at(3).dValue, -0.25);
+    EXPECT_EQ(g_RtuPoints[0].pYX[0].byState, 1);
+    EXPECT_EQ(Decode("28 05 00 00 00 01"), std::vector<std::string>{"遥调状态类别非法 !"});
+    EXPECT_EQ(Decode("0A 02 00 04 09 81"), std::vector<std::string>{"响应报文长度不足 !"});
+}
+
 TEST_F(ResponseDecodeTest, RandomElementsNeverReadOutsideThemselves)
 {
     // Elements made of plausible headers with random ranges and truncated data; each is
     // allocated at its exact size, so the sanitizer build catches any read past it.
     std::mt19937 random(1815);
-    const std::uint8_t groups[] = {1, 2, 12, 20, 21, 30, 32, 41, 51, 52, 80, 7};
+    const std::uint8_t groups[] = {1, 2, 10, 12, 20, 21, 30, 32, 40, 41, 51, 52, 80, 7};
     const std::uint8_t qualifiers[] = {0x00, 0x01, 0x06, 0x07, 0x17, 0x28};
     std::uniform_int_distribution<int> octet(0, 255);
     for (int nRound = 0; nRound < 3000; ++nRound) {

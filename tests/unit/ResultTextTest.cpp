@@ -34,6 +34,27 @@ TEST(ResultTextTest, ExactLayout)
               "\r\n");
 }
 
+TEST(ResultTextTest, TheOutputsStatusFollowsTheInputsItActsOnOnlyWhenReported)
+{
+    Image image;
+    RtuPointTable slot = image.Slot(2, 1, 1);
+    slot.Outputs.Relays = {{0, 0x81}, {7, 0x01}};
+    slot.Outputs.Setpoints = {{2, {2, -1234}}, {3, {3, 12.5}}};
+    EXPECT_EQ(BuildResultText(54, slot),
+              "RTUID=54\r\n"
+              "YX Point Number=2\r\n"
+              "G00=00\r\n"
+              "遥控状态 Point Number=2\r\n"
+              "P000=1 P007=0 \r\n"
+              "YC Point Number=1\r\n"
+              "P000=+00000 \r\n"
+              "遥调状态 Point Number=2\r\n"
+              "P002=-1234 P003=12.5 \r\n"
+              "YM Point Number=1\r\n"
+              "P00=0 \r\n"
+              "\r\n");
+}
+
 TEST(ResultTextTest, NumbersWidenPastTheirMinimumWidth)
 {
     Image image;
