@@ -37,6 +37,9 @@ bool IsControlObject(int nFunc, int nGroup, int nVar)
                             (nGroup == obj::AnalogOutput::kGroup && obj::AnalogOutputSize(static_cast<std::uint8_t>(nVar)) > 0));
 }
 
+// The commands that name no object: the function says it all.
+bool IsFunctionAlone(int nFunc) { return nFunc == fc::COLD_RESTART || nFunc == fc::WARM_RESTART; }
+
 bool IsMenuCommand(int nFunc, int nGroup, int nVar)
 {
     for (const MenuCommand& command : kMenuCommands)
@@ -153,6 +156,8 @@ bool ReadControlOption(const std::string& option, CommandItem& c, bool& bPoint, 
 
 std::string CommandSyntax(const CommandItem& c)
 {
+    if (IsFunctionAlone(c.byFunc))
+        return qdec::AppFunctionName(c.byFunc);
     std::string text = std::string(qdec::AppFunctionName(c.byFunc)) + " " + std::to_string(c.byGroup) + "." +
                        std::to_string(c.byVar);
     if (!c.IsControl())
@@ -185,6 +190,14 @@ bool ParseCommandSyntax(std::string_view text, CommandItem& command, std::string
     for (int f = 0; f < 256 && nFunc < 0; ++f)
         if (function == qdec::AppFunctionName(f))
             nFunc = f;
+    if (nFunc >= 0 && IsFunctionAlone(nFunc)) {
+        if (!object.empty()) {
+            error = Expected(object, translate("CommandSyntax", "此命令没有选项"));
+            return false;
+        }
+        command = CommandItem{static_cast<std::uint8_t>(nFunc)};
+        return true;
+    }
     const std::size_t dot = object.find('.');
     long long llGroup = 0;
     long long llVar = 0;

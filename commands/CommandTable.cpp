@@ -42,6 +42,9 @@ const MenuCommand kMenuCommands[kMenuCommandCount] = {
     {32863, QT_TRANSLATE_NOOP("Commands", "遥调(直接执行)命令"), fc::DIRECT_OPERATE, 41, 2, CommandKind::Setpoint},
     {32864, QT_TRANSLATE_NOOP("Commands", "遥调(直接执行, 不回答)命令"), fc::DIRECT_OPERATE_NR, 41, 2,
      CommandKind::Setpoint},
+    // Functions without objects.
+    {32865, QT_TRANSLATE_NOOP("Commands", "冷启动"), fc::COLD_RESTART, 0, 0, CommandKind::Plain},
+    {32866, QT_TRANSLATE_NOOP("Commands", "热启动"), fc::WARM_RESTART, 0, 0, CommandKind::Plain},
 };
 
 const MenuCommand* FindMenuCommand(int nId)

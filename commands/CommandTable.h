@@ -21,7 +21,7 @@ struct MenuCommand {
     CommandKind kind;
 };
 
-constexpr int kMenuCommandCount = 30;
+constexpr int kMenuCommandCount = 32;
 extern const MenuCommand kMenuCommands[kMenuCommandCount];
 
 // Whether the command acts on something at the RTU (a relay or a setpoint).

@@ -59,6 +59,8 @@ const DescriptionRow kRows[] = {
     {fc::DISABLE_UNSOLICITED, kAny, 4, QT_TRANSLATE_NOOP("Commands", "关闭Class 3数据主动响应")},
     {fc::DISABLE_UNSOLICITED, kAny, kAny, QT_TRANSLATE_NOOP("Commands", "关闭RTU主动响应对象非法")},
     {fc::DELAY_MEASURE, kAny, kAny, QT_TRANSLATE_NOOP("Commands", "延时测量(52.1)")},
+    {fc::COLD_RESTART, kAny, kAny, QT_TRANSLATE_NOOP("Commands", "冷启动")},
+    {fc::WARM_RESTART, kAny, kAny, QT_TRANSLATE_NOOP("Commands", "热启动")},
 };
 
 bool Matches(int nPattern, int nValue) { return nPattern == kAny || nPattern == nValue; }

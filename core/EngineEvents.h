@@ -76,6 +76,15 @@ struct Indication {
     int nBit = 0;
     std::vector<std::uint8_t> Request;
 };
+// The RTU took a cold or warm restart and asked the master to wait this long before it
+// talks to it again (-1: its answer named no time).
+struct RestartAnswered {
+    bool bCold = true;
+    int nWaitMs = -1;
+};
+// The wait after a restart is over: the link is reset and (automatic mode) the start-up
+// sequence runs again.
+struct RestartWaitOver {};
 // A control or setpoint went out (the dialogs preset the last one).
 struct ControlSent {
     CommandItem command;
@@ -107,7 +116,8 @@ using EngineEvent =
     std::variant<ev::PortNotOpened, ev::TcpConnected, ev::TcpConnectFailed, ev::TcpLost, ev::FrameSent,
                  ev::OctetsReceived, ev::ReceivedFrameEnded, ev::ReceiveFailed, ev::OtherStation,
                  ev::ReceiveOverflow, ev::LinkFailed, ev::RequestTooLong, ev::SegmentsDropped, ev::ResponseDropped,
-                 ev::AppFailed, ev::DelayMeasured, ev::Indication, ev::ControlSent, ev::ControlOutcome>;
+                 ev::AppFailed, ev::DelayMeasured, ev::Indication, ev::ControlSent, ev::ControlOutcome,
+                 ev::RestartAnswered, ev::RestartWaitOver>;
 
 class IEngineListener {
 public:

@@ -3,6 +3,7 @@
 // does the planner say what to ask next.
 #include "dnp3/AppProcedure.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "core/EngineEvents.h"
@@ -10,6 +11,7 @@
 #include "core/ResponseList.h"
 #include "proto/AppControl.h"
 #include "proto/FunctionCodes.h"
+#include "proto/Objects.h"
 
 namespace {
 
@@ -42,6 +44,7 @@ void CAppProcedure::Restart()
     m_Planner.Restart();
     m_HandOver = HandOver::NONE;
     m_IinWatch = CIinWatch();
+    m_nRestartWaitUntilMs = -1;
 }
 
 CAppProcedure::Duty CAppProcedure::NextDuty() const
@@ -57,6 +60,8 @@ CAppProcedure::Duty CAppProcedure::NextDuty() const
 
 bool CAppProcedure::WantsStep(bool bLinkCanSend) const
 {
+    if (m_nRestartWaitUntilMs >= 0 && NextDuty() != Duty::CONFIRM)
+        return false;  // its end is a time-out, checked at every poll
     // Each of these moves on in one step, so the poll thread's burst of steps ends.
     if (m_App.IsWaiting())
         return m_Transport.HasResults();  // a fragment that may be the answer
@@ -75,6 +80,8 @@ void CAppProcedure::ReceiveStep()
 void CAppProcedure::Step(const ClockReading& now)
 {
     Report(m_ControlJudge.CheckDeadline(now.nMonoMs));
+    if (RestartWaitStep(now.nMonoMs) && NextDuty() != Duty::CONFIRM)
+        return;  // the RTU is restarting: nothing is asked of it
     TakeUnsolicited();
     switch (NextDuty()) {
     case Duty::CONFIRM:
@@ -191,10 +198,42 @@ void CAppProcedure::ResponseFragment(const std::vector<std::uint8_t>& fragment, 
         WatchIndications(fragment);
         if (m_App.RequestFunc() == fc::DELAY_MEASURE)
             ReportEvent(m_ClockSync.OnMeasureAnswer(fragment, m_nFirstOctetUs));
+        if (m_App.RequestFunc() == fc::COLD_RESTART || m_App.RequestFunc() == fc::WARM_RESTART)
+            RestartAnswered(fragment, nNowMs);
     }
     if (m_ControlJudge.IsEcho(fragment))
         ReportEvent(m_ControlJudge.TakeEcho(fragment, false));
     PushResponse(ToResponseElement(fragment.data(), static_cast<int>(fragment.size())));
+}
+
+void CAppProcedure::RestartAnswered(const std::vector<std::uint8_t>& fragment, std::int64_t nNowMs)
+{
+    // The time to wait: 52.1 in seconds or 52.2 in milliseconds, count 1.
+    ev::RestartAnswered answered{m_App.RequestFunc() == fc::COLD_RESTART, -1};
+    const std::optional<obj::Header> h = obj::ReadHeader(fragment, 4);
+    const std::size_t nValueAt = h ? 4 + static_cast<std::size_t>(h->nSize) : 0;
+    if (h && h->byGroup == 52 && (h->byVar == 1 || h->byVar == 2) && h->byQualifier == obj::COUNT8 && h->nCount >= 1 &&
+        fragment.size() >= nValueAt + 2)
+        answered.nWaitMs = static_cast<int>(obj::GetU(fragment, nValueAt, 2)) * (h->byVar == 1 ? 1000 : 1);
+    ReportEvent(answered);
+    m_nRestartWaitUntilMs = nNowMs + std::max(answered.nWaitMs, 0);
+}
+
+bool CAppProcedure::RestartWaitStep(std::int64_t nNowMs)
+{
+    if (m_nRestartWaitUntilMs < 0)
+        return false;
+    if (nNowMs < m_nRestartWaitUntilMs)
+        return true;
+    m_nRestartWaitUntilMs = -1;
+    // The RTU has lost its link and application state: both start afresh.
+    m_App = CAppLayer();
+    m_Link.ForgetReset();
+    m_IinWatch = CIinWatch();
+    if (m_Settings.bAutomatic)
+        m_Planner.Restart();
+    ReportEvent(ev::RestartWaitOver{});
+    return false;
 }
 
 void CAppProcedure::WatchIndications(const std::vector<std::uint8_t>& fragment, bool bUnsolicited)

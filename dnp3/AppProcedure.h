@@ -100,6 +100,11 @@ private:
     // an unsolicited response).
     void WatchIndications(const std::vector<std::uint8_t>& fragment, bool bUnsolicited = false);
     void SendNextRequest();
+    // A cold or warm restart was answered: the time it asks for is waited, then the link
+    // is reset and the start-up sequence runs again.
+    void RestartAnswered(const std::vector<std::uint8_t>& fragment, std::int64_t nNowMs);
+    // True while that wait lasts; its end resets the link.
+    bool RestartWaitStep(std::int64_t nNowMs);
     static bool IsRepeatable(const RequestItem& item);
     // After a failure: the request again if harmless, else a read of the IIN. Until the
     // link takes it, the retry stays due.
@@ -142,6 +147,7 @@ private:
     // The first read that found octets after the delay measurement went out: its answer's
     // first octet, on a line the RTU keeps quiet otherwise. A frame's own start would be
     // late when the parser finds it only on hunting again through octets read earlier.
+    std::int64_t m_nRestartWaitUntilMs = -1;  // monotonic; -1: no restart awaited
     bool m_bAwaitingFirstOctet = false;
     std::int64_t m_nFirstOctetUs = -1;
 };

@@ -5,8 +5,8 @@
 namespace {
 
 constexpr int kNeedTime = 4;  // IIN1.4
-// 1.4 to 1.6 and 2.0 to 2.5.
-constexpr int kWatched[] = {4, 5, 6, 8, 9, 10, 11, 12, 13};
+// 1.4 to 1.7 and 2.0 to 2.5.
+constexpr int kWatched[] = {7, 4, 5, 6, 8, 9, 10, 11, 12, 13};  // a restart said first
 
 std::uint16_t Mask(int nBit) { return static_cast<std::uint16_t>(nBit < 8 ? 0x100 << nBit : 1 << (nBit - 8)); }
 

@@ -1,8 +1,8 @@
 #pragma once
 // What the RTU's internal indications tell the operator: why a request failed (IIN2.0 to
 // 2.2), that events were lost (2.3), an operation already running (2.4), a corrupt
-// configuration (2.5), local control (1.5), device trouble (1.6) and, in manual mode, that
-// the RTU asks for the time (1.4). Each is said once when it appears; a bit that stays set
+// configuration (2.5), local control (1.5), device trouble (1.6), that it restarted (1.7,
+// asked or not) and, in manual mode, that the RTU asks for the time (1.4). Each is said once when it appears; a bit that stays set
 // is said again only after a response without it.
 #include <cstdint>
 #include <vector>

@@ -18,6 +18,8 @@ using lang::translate;
 
 namespace {
 
+constexpr int kIinRestart = 7;  // IIN1.7, as 80.1 numbers it
+
 template <class... Ts>
 struct Overloaded : Ts... {
     using Ts::operator()...;
@@ -246,11 +248,25 @@ std::string AlarmText(const EngineEvent& event)
             [](const ev::AppFailed&) -> std::string { return translate("EventWording", "应用层通信失败 !"); },
             [](const ev::DelayMeasured& e) { return DelayText(e); },
             [](const ev::Indication& e) {
+                if (e.nBit == kIinRestart)  // whatever was asked: the RTU started afresh
+                    return std::string(translate("EventWording", "RTU已重启 (IIN1.7)"));
                 return IinMeaning(e.nBit) + ": " +
                        (e.Request.empty() ? std::string(translate("EventWording", "主动上送"))
                                           : RequestText(e.Request));
             },
             [](const ev::ControlOutcome& e) { return ControlOutcomeText(e); },
+            [](const ev::RestartAnswered& e) -> std::string {
+                if (e.nWaitMs < 0)
+                    return translate("EventWording",
+                                     e.bCold ? QT_TRANSLATE_NOOP("EventWording", "RTU冷启动: 回答中没有等待时间(52.1/52.2), 立即复位链路")
+                                             : QT_TRANSLATE_NOOP("EventWording", "RTU热启动: 回答中没有等待时间(52.1/52.2), 立即复位链路"));
+                return lang::Fill(translate("EventWording", e.bCold ? QT_TRANSLATE_NOOP("EventWording", "RTU冷启动: 等待 %1 ms 后复位链路")
+                                                                    : QT_TRANSLATE_NOOP("EventWording", "RTU热启动: 等待 %1 ms 后复位链路")),
+                                  e.nWaitMs);
+            },
+            [](const ev::RestartWaitOver&) -> std::string {
+                return translate("EventWording", "RTU重启等待结束, 复位链路");
+            },
             [](const auto&) { return std::string(); },
         },
         event);

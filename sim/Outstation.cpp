@@ -92,6 +92,8 @@ void COutstation::OnFrame(const std::vector<std::uint8_t>& frame)
     case dl::RESET_LINK_STATES:
         m_bLinkReset = true;
         m_nExpectedFcb = 1;
+        if (m_Log)
+            m_Log("link reset by the master");
         if (m_Options.nBusyMs > 0)
             m_tBusyUntil = Clock::now() + std::chrono::milliseconds(m_Options.nBusyMs);
         SendSecondary(dl::ACK);

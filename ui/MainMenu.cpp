@@ -61,6 +61,7 @@ std::vector<MenuNode> MainMenuResource()
           Command(32817),
           Submenu(translate("MainMenu", "遥控直接执行"), {32860, 32861}),
           Submenu(translate("MainMenu", "遥调命令"), {32862, 32863, 32864}),
+          Submenu(translate("MainMenu", "RTU重启"), {32865, 32866}),
           {translate("MainMenu", "一致性测试…"), ID_CONFORMANCE, {}}}},
         {translate("MainMenu", "信息窗口"),
          0,

@@ -1330,6 +1330,14 @@ Report: %3</translation>
         <source>,点号=%1,性质=%2</source>
         <translation>, point=%1, %2</translation>
     </message>
+    <message>
+        <source>冷启动</source>
+        <translation>Cold restart</translation>
+    </message>
+    <message>
+        <source>热启动</source>
+        <translation>Warm restart</translation>
+    </message>
 </context>
 <context>
     <name>Conformance</name>
@@ -2321,6 +2329,30 @@ Report: %3</translation>
         <source>遥调直接执行(不回答)已发出 !</source>
         <translation>Setpoint direct operate (no acknowledgement) sent !</translation>
     </message>
+    <message>
+        <source>RTU已重启 (IIN1.7)</source>
+        <translation>RTU restarted (IIN1.7)</translation>
+    </message>
+    <message>
+        <source>RTU冷启动: 回答中没有等待时间(52.1/52.2), 立即复位链路</source>
+        <translation>RTU cold restart: no time to wait in the answer (52.1/52.2), resetting the link now</translation>
+    </message>
+    <message>
+        <source>RTU热启动: 回答中没有等待时间(52.1/52.2), 立即复位链路</source>
+        <translation>RTU warm restart: no time to wait in the answer (52.1/52.2), resetting the link now</translation>
+    </message>
+    <message>
+        <source>RTU冷启动: 等待 %1 ms 后复位链路</source>
+        <translation>RTU cold restart: resetting the link after %1 ms</translation>
+    </message>
+    <message>
+        <source>RTU热启动: 等待 %1 ms 后复位链路</source>
+        <translation>RTU warm restart: resetting the link after %1 ms</translation>
+    </message>
+    <message>
+        <source>RTU重启等待结束, 复位链路</source>
+        <translation>RTU restart wait over, resetting the link</translation>
+    </message>
 </context>
 <context>
     <name>LinkNames</name>
@@ -2554,6 +2586,10 @@ Report: %3</translation>
     <message>
         <source>遥调命令</source>
         <translation>Setpoints</translation>
+    </message>
+    <message>
+        <source>RTU重启</source>
+        <translation>Restart the RTU</translation>
     </message>
 </context>
 <context>

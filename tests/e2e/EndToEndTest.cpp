@@ -17,6 +17,7 @@ namespace {
 
 const std::string kLinkFailure = "链路层通讯失败 ！";
 const std::string kAppFailure = "应用层通信失败 !";
+const std::string kRestarted = "RTU已重启 (IIN1.7)";  // a fresh RTU says so with its first answer
 
 SimOptions QuietRtu(bool bCompact = false)
 {
@@ -63,9 +64,10 @@ TEST_P(AutomaticByClass, StartupSequenceCompletesAndTheImageEqualsTheRtu)
             EXPECT_EQ(g_RtuPoints[0].pYM[i].dwValue, db.Frozen(i)) << "YM " << i;
         return 0;
     });
-    // Only the delay measurement's result: no failure, no indication.
-    ASSERT_EQ(m_Alarms.size(), 1u);
-    EXPECT_EQ(m_Alarms[0].rfind("时延测量: 往返 ", 0), 0u) << m_Alarms[0];
+    // That it started, then the delay measurement's result: no failure, no other indication.
+    ASSERT_EQ(m_Alarms.size(), 2u);
+    EXPECT_EQ(m_Alarms[0], kRestarted);
+    EXPECT_EQ(m_Alarms[1].rfind("时延测量: 往返 ", 0), 0u) << m_Alarms[1];
 }
 
 INSTANTIATE_TEST_SUITE_P(QualifierStyles, AutomaticByClass, ::testing::Values(false, true),
@@ -128,7 +130,7 @@ TEST_P(ControlTest, SelectAndExecute)
     Start(options);
     // Nobody sets the RTU's clock in manual mode: it asks for the time with its first
     // answer. Then each control's outcome, in the order they went out.
-    std::vector<std::string> expected = {"RTU请求对时(IIN1.4): 选择 12.1"};
+    std::vector<std::string> expected = {kRestarted, "RTU请求对时(IIN1.4): 选择 12.1"};
     expected.insert(expected.end(), GetParam().alarms.begin(), GetParam().alarms.end());
     ASSERT_TRUE(RunUntil([&] { return m_Alarms.size() >= expected.size(); }, 30));
     RunFor(1000);  // nothing more follows
@@ -172,7 +174,8 @@ TEST_F(EndToEndTest, SilenceFailsTheLinkThriceThenTheApplicationOnceAndTheMaster
     });
     ASSERT_TRUE(RunUntil([this] { return CountAlarms(kAppFailure) >= 1; }, 40));
     RunFor(500);
-    EXPECT_EQ(AlarmsBesidesDelay(), (std::vector<std::string>{kLinkFailure, kLinkFailure, kLinkFailure, kAppFailure}));
+    EXPECT_EQ(AlarmsBesidesDelay(),
+              (std::vector<std::string>{kRestarted, kLinkFailure, kLinkFailure, kLinkFailure, kAppFailure}));
 
     const int nIinReads = CountRtuLog("read 80.1");
     const int nPolls = CountRtuLog("read 60.");
@@ -221,7 +224,7 @@ TEST_F(EndToEndTest, SmallFragmentsAndMixedEventsReachTheImageWhole)
             EXPECT_EQ(g_RtuPoints[0].pYX[i].byState, db.Yx(i)) << "YX " << i;
         return 0;
     });
-    EXPECT_EQ(AlarmsBesidesDelay(), std::vector<std::string>{});
+    EXPECT_EQ(AlarmsBesidesDelay(), std::vector<std::string>{kRestarted});
 
     // Now the RTU lives for a while; then every event it raised must arrive once.
     m_pRtu->With([](COutstation& rtu) {
@@ -242,7 +245,7 @@ TEST_F(EndToEndTest, SmallFragmentsAndMixedEventsReachTheImageWhole)
     ASSERT_GE(expected.size(), 20u);
     ASSERT_GE(lastAnalog.size(), 10u);
     EXPECT_EQ(ReportedEventLines(), expected);  // every event once
-    EXPECT_EQ(AlarmsBesidesDelay().size(), expected.size()) << "and no other alarm";
+    EXPECT_EQ(AlarmsBesidesDelay().size(), expected.size() + 1) << "and no other alarm than the start";
     for (const auto& [nPoint, nValue] : lastAnalog)
         EXPECT_EQ(g_RtuPoints[0].pYC[nPoint].nValue, nValue) << "YC " << nPoint;
 }
@@ -406,7 +409,7 @@ TEST_F(EndToEndTest, ConfirmedUserDataFromTheRtuIsAcknowledgedAndDecoded)
             EXPECT_EQ(g_RtuPoints[0].pYC[i].nValue, db.Yc(i)) << "YC " << i;
         return 0;
     });
-    EXPECT_EQ(AlarmsBesidesDelay(), std::vector<std::string>{});
+    EXPECT_EQ(AlarmsBesidesDelay(), std::vector<std::string>{kRestarted});
 }
 
 TEST_F(EndToEndTest, UnsolicitedResponsesAreConfirmedUntilTheStartupDisablesThem)
@@ -421,7 +424,7 @@ TEST_F(EndToEndTest, UnsolicitedResponsesAreConfirmedUntilTheStartupDisablesThem
     EXPECT_EQ(CountRtuLog("unsolicited responses disabled"), 3);
     // The null response is confirmed, not reported; in manual mode its request for the
     // time is said, once.
-    EXPECT_EQ(AlarmsBesidesDelay(), std::vector<std::string>{"RTU请求对时(IIN1.4): 主动上送"});
+    EXPECT_EQ(AlarmsBesidesDelay(), (std::vector<std::string>{kRestarted, "RTU请求对时(IIN1.4): 主动上送"}));
     m_pRtu->With([](COutstation& rtu) {
         const CSimDatabase& db = rtu.Database();
         for (int i = 0; i < db.YcCount(); ++i)

@@ -116,3 +116,32 @@ TEST_F(RemoteCommandTest, ASetpointEchoedWithAnotherValueIsSaidSoAndItsOperateNe
     EXPECT_EQ(CountRtuLog("operate setpoint"), 0);
     EXPECT_EQ(m_pRtu->With([](COutstation& rtu) { return rtu.Database().Yt(2); }), 0);
 }
+
+TEST_F(RemoteCommandTest, ARestartIsWaitedForThenTheLinkIsResetAndTheRtuSaysItRestarted)
+{
+    g_nAskMode = ASK_MANUAL;
+    CommandItem restart;
+    CommandItem readIin;
+    std::string error;
+    ASSERT_TRUE(ParseCommandSyntax("COLD_RESTART", restart, error)) << error;
+    ASSERT_TRUE(ParseCommandSyntax("READ 80.1", readIin, error)) << error;
+    CommandQueue().Load({restart, readIin}, 1);
+    Start(QuietRtu());
+    const auto restartLines = [this] {
+        std::vector<std::string> lines;
+        for (const std::string& alarm : m_Alarms)
+            if (alarm.rfind("RTU已重启", 0) == 0 || alarm.rfind("RTU冷启动", 0) == 0 || alarm.rfind("RTU重启", 0) == 0)
+                lines.push_back(alarm);
+        return lines;
+    };
+    // Its answer carries the time to wait (52.2, 500 ms); after it the link is reset and the
+    // next answer carries IIN1.7 again: said again, for it restarted again.
+    const std::vector<std::string> expected = {"RTU已重启 (IIN1.7)", "RTU冷启动: 等待 500 ms 后复位链路",
+                                               "RTU重启等待结束, 复位链路", "RTU已重启 (IIN1.7)"};
+    ASSERT_TRUE(RunUntil([&] { return restartLines().size() >= expected.size(); }, 30)) << restartLines().size();
+    RunFor(4000);
+    EXPECT_EQ(restartLines(), expected);
+    EXPECT_EQ(CountRtuLog("cold restart"), 1);
+    EXPECT_EQ(CountRtuLog("link reset by the master"), 2);
+    EXPECT_EQ(CountRtuLog("read 80.1"), 1);
+}

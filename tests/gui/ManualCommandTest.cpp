@@ -219,7 +219,7 @@ TEST_F(ManualCommandOnTheLineTest, SelectAcceptedAndOperateRefusedAreReportedAsS
         choice.nPoint = 5;
         choice.lRelayMs = 500;
         CommandQueue().Queue(*FindMenuCommand(32817), choice);  // select and execute, three runs
-        ProcessEventsUntil([&] { return g_wndAlarm->m_AlarmList->topLevelItemCount() >= 7; }, 30000);
+        ProcessEventsUntil([&] { return g_wndAlarm->m_AlarmList->topLevelItemCount() >= 8; }, 30000);
         ProcessEventsUntil([] { return false; }, 1500);  // nothing more may follow
         for (int i = 0; i < g_wndAlarm->m_AlarmList->topLevelItemCount(); ++i)
             outcomes.push_back(g_wndAlarm->m_AlarmList->topLevelItem(i)->text(1).toStdString());
@@ -227,10 +227,11 @@ TEST_F(ManualCommandOnTheLineTest, SelectAcceptedAndOperateRefusedAreReportedAsS
     demo.Stop();
     const std::string ok = "遥控选点成功 ! 点号=5 合";
     const std::string refused = "遥控执行失败 ! 点号=5 合 状态=4";
-    // Nobody sets the clock in manual mode: the RTU's request for it is said once, with
-    // the first answer, however often it repeats it.
+    // The RTU started afresh, and nobody sets the clock in manual mode: each is said once,
+    // with the first answer, however often the RTU repeats it.
+    const std::string restarted = "RTU已重启 (IIN1.7)";
     const std::string needTime = "RTU请求对时(IIN1.4): 选择 12.1";
-    EXPECT_EQ(outcomes, (std::vector<std::string>{needTime, ok, refused, ok, refused, ok, refused}));
+    EXPECT_EQ(outcomes, (std::vector<std::string>{restarted, needTime, ok, refused, ok, refused, ok, refused}));
 }
 
 TEST_F(ManualCommandTest, EndlessRunsOfAControlAreAskedFirstAndNoChangesNothing)

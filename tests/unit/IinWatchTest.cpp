@@ -21,9 +21,11 @@ TEST(IinWatchTest, EachIndicationIsSaidWhenItAppearsAndAgainOnlyAfterItCleared)
          {"RTU处于就地控制(IIN1.5): 读 30.5", "RTU设备故障(IIN1.6): 读 30.5", "RTU不支持该功能码(IIN2.0): 读 30.5",
           "RTU报参数错误(IIN2.2): 读 30.5", "RTU事件缓冲区溢出(IIN2.3): 读 30.5", "RTU报操作已在执行(IIN2.4): 读 30.5",
           "RTU配置损坏(IIN2.5): 读 30.5"}},
-        // Restart, the classes, broadcast and the reserved bits are no alarm; the need for
-        // time is one only in manual mode, where nobody sets the clock.
-        {0x9F, 0xC0, false, {}},
+        // A restart is said once, whatever was asked; the classes, broadcast and the
+        // reserved bits are no alarm; the need for time is one only in manual mode, where
+        // nobody sets the clock.
+        {0x9F, 0xC0, false, {"RTU已重启 (IIN1.7)"}},
+        {0x8F, 0xC0, false, {}},
         {0x10, 0x00, true, {"RTU请求对时(IIN1.4): 读 30.5"}},
         {0x10, 0x00, true, {}},
         {0x10, 0x00, false, {}},

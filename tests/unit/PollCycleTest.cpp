@@ -79,6 +79,7 @@ protected:
             switch (byCtrl & 0x0F) {
             case 0:
                 m_bLinkLost = false;
+                ++m_nLinkResets;
                 Feed(RtuFrame(0x00));  // ACK
                 break;
             case 9:
@@ -135,6 +136,8 @@ protected:
             return;
         }
         std::string echo;  // a select or operate is answered with its objects and a status
+        if (segment.at(2) == fc::COLD_RESTART)
+            echo = "34 01 07 01 02 00";  // wait 2 s (52.1)
         if (segment.at(2) == 0x03 || segment.at(2) == 0x04) {
             std::vector<std::uint8_t> objects(segment.begin() + 3, segment.end());
             objects.at(5) = static_cast<std::uint8_t>(objects.at(5) + m_nEchoIndexDelta);
@@ -245,6 +248,7 @@ protected:
 
     bool m_bRtuAlive = true;
     bool m_bLinkLost = false;     // the RTU restarted: its link is not reset
+    int m_nLinkResets = 0;
     bool m_bNackWhenLost = true;  // it refuses confirmed frames then, or ignores them
     bool m_bAnswer = true;
     bool m_bCon = false;
@@ -358,6 +362,22 @@ TEST_F(PollCycleTest, LoopFlagRunsEndlesslyAndDroppedItemsAreNotSent)
     RunFor(9);
     EXPECT_EQ(TakeRequests(), std::vector<std::string>(8, "01 3C 03 06"));  // at 1, 2, ... 8 s
     EXPECT_TRUE(CommandQueue().RunsEndlessly());
+}
+
+TEST_F(PollCycleTest, ARestartIsWaitedForAsTheRtuAsksThenTheLinkIsResetBeforeAnythingMore)
+{
+    g_nAskMode = ASK_MANUAL;
+    CommandQueue().Load({CommandItem{fc::COLD_RESTART}, CommandItem{fc::READ, 80, 1}}, 1);
+    RunUntilRequests(1);
+    EXPECT_EQ(TakeRequests(), std::vector<std::string>{"0D"});
+    const int nResets = m_nLinkResets;
+    RunFor(1);
+    EXPECT_EQ(TakeRequests(), std::vector<std::string>{}) << "the RTU is restarting: nothing is asked";
+    EXPECT_EQ(m_nLinkResets, nResets);
+    RunFor(2);
+    EXPECT_EQ(m_nLinkResets, nResets + 1) << "the wait is over: the link is reset first";
+    EXPECT_EQ(TakeRequests(), std::vector<std::string>{"01 50 01 06"});
+    EXPECT_EQ(g_AlarmLog.Texts(), (std::vector<std::string>{"RTU冷启动: 等待 2000 ms 后复位链路", "RTU重启等待结束, 复位链路"}));
 }
 
 TEST_F(PollCycleTest, DelayMeasurementFromTheMenuIsSentAsFunction23)
