@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "commands/CommandTable.h"
-#include "commands/DescribeCommand.h"
 #include "core/Translate.h"
 #include "proto/AppNames.h"
 
@@ -158,6 +157,8 @@ std::string CommandSyntax(const CommandItem& c)
 {
     if (IsFunctionAlone(c.byFunc))
         return qdec::AppFunctionName(c.byFunc);
+    if (c.byFunc == fc::ENABLE_UNSOLICITED)
+        return std::string(qdec::AppFunctionName(c.byFunc)) + " class=" + ClassListText(c.byClasses);
     std::string text = std::string(qdec::AppFunctionName(c.byFunc)) + " " + std::to_string(c.byGroup) + "." +
                        std::to_string(c.byVar);
     if (!c.IsControl())
@@ -190,6 +191,18 @@ bool ParseCommandSyntax(std::string_view text, CommandItem& command, std::string
     for (int f = 0; f < 256 && nFunc < 0; ++f)
         if (function == qdec::AppFunctionName(f))
             nFunc = f;
+    if (nFunc == fc::ENABLE_UNSOLICITED) {  // the classes are its only option
+        std::uint8_t byClasses = 0;
+        std::string extra;
+        if (object.rfind("class=", 0) != 0 || !ParseClassList(std::string_view(object).substr(6), byClasses) ||
+            (words >> extra)) {
+            error = Expected(object + (extra.empty() ? "" : " " + extra), translate("CommandSyntax", "class=1,2,3 之类的类别列表"));
+            return false;
+        }
+        command = CommandItem{fc::ENABLE_UNSOLICITED, 60, 0};
+        command.byClasses = byClasses;
+        return true;
+    }
     if (nFunc >= 0 && IsFunctionAlone(nFunc)) {
         if (!object.empty()) {
             error = Expected(object, translate("CommandSyntax", "此命令没有选项"));
@@ -259,4 +272,28 @@ bool ReadSetpointValue(const std::string& text, std::uint8_t byVar, double& dVal
     }
     dValue = d;
     return true;
+}
+
+bool ParseClassList(std::string_view text, std::uint8_t& byClasses)
+{
+    std::uint8_t by = 0;
+    for (std::size_t nAt = 0; nAt <= text.size();) {
+        const std::size_t nComma = std::min(text.find(',', nAt), text.size());
+        long long llClass = 0;
+        if (!ReadInt(text.substr(nAt, nComma - nAt), 1, 3, llClass) || (by & (1u << llClass)) != 0)
+            return false;
+        by = static_cast<std::uint8_t>(by | 1u << llClass);
+        nAt = nComma + 1;
+    }
+    byClasses = by;
+    return true;
+}
+
+std::string ClassListText(std::uint8_t byClasses)
+{
+    std::string text;
+    for (int nClass = 1; nClass <= 3; ++nClass)
+        if ((byClasses & (1u << nClass)) != 0)
+            text += (text.empty() ? "" : ",") + std::to_string(nClass);
+    return text;
 }

@@ -21,3 +21,8 @@ bool ParseCommandSyntax(std::string_view text, CommandItem& command, std::string
 // A setpoint typed in a dialog, for the block of this variation; or the refusal in the
 // operator's words, the block's range named.
 bool ReadSetpointValue(const std::string& text, std::uint8_t byVar, double& dValue, std::string& error);
+
+// Event classes as a list, "1,2,3": bit n of byClasses is class n. False for an empty list,
+// a class outside 1 to 3 or one named twice.
+bool ParseClassList(std::string_view text, std::uint8_t& byClasses);
+std::string ClassListText(std::uint8_t byClasses);

@@ -45,6 +45,7 @@ const MenuCommand kMenuCommands[kMenuCommandCount] = {
     // Functions without objects.
     {32865, QT_TRANSLATE_NOOP("Commands", "冷启动"), fc::COLD_RESTART, 0, 0, CommandKind::Plain},
     {32866, QT_TRANSLATE_NOOP("Commands", "热启动"), fc::WARM_RESTART, 0, 0, CommandKind::Plain},
+    {32867, QT_TRANSLATE_NOOP("Commands", "允许RTU主动上送"), fc::ENABLE_UNSOLICITED, 60, 0, CommandKind::Classes},
 };
 
 const MenuCommand* FindMenuCommand(int nId)

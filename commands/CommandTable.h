@@ -10,6 +10,7 @@ enum class CommandKind {
     SelectAndOperate,  // two control entries: select, then operate
     Direct,            // one control entry: a direct operate, answered or not
     Setpoint,          // a setpoint (遥调): select and operate, or one direct operate
+    Classes,           // one entry naming the event classes chosen
 };
 
 struct MenuCommand {
@@ -21,11 +22,11 @@ struct MenuCommand {
     CommandKind kind;
 };
 
-constexpr int kMenuCommandCount = 32;
+constexpr int kMenuCommandCount = 33;
 extern const MenuCommand kMenuCommands[kMenuCommandCount];
 
 // Whether the command acts on something at the RTU (a relay or a setpoint).
-constexpr bool IsControlKind(CommandKind kind) { return kind != CommandKind::Plain; }
+constexpr bool IsControlKind(CommandKind kind) { return kind != CommandKind::Plain && kind != CommandKind::Classes; }
 
 // The command with this menu id, or nullptr.
 const MenuCommand* FindMenuCommand(int nId);

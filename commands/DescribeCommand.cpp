@@ -1,5 +1,6 @@
 #include "commands/DescribeCommand.h"
 
+#include "commands/CommandSyntax.h"
 #include "core/Translate.h"
 #include "proto/FunctionCodes.h"
 
@@ -60,10 +61,12 @@ const DescriptionRow kRows[] = {
     {fc::DISABLE_UNSOLICITED, kAny, kAny, QT_TRANSLATE_NOOP("Commands", "关闭RTU主动响应对象非法")},
     {fc::DELAY_MEASURE, kAny, kAny, QT_TRANSLATE_NOOP("Commands", "延时测量(52.1)")},
     {fc::COLD_RESTART, kAny, kAny, QT_TRANSLATE_NOOP("Commands", "冷启动")},
+    {fc::ENABLE_UNSOLICITED, kAny, kAny, QT_TRANSLATE_NOOP("Commands", "允许RTU主动上送")},
     {fc::WARM_RESTART, kAny, kAny, QT_TRANSLATE_NOOP("Commands", "热启动")},
 };
 
 bool Matches(int nPattern, int nValue) { return nPattern == kAny || nPattern == nValue; }
+
 
 const char* const kOperationWords[] = {
     QT_TRANSLATE_NOOP("Commands", "空操作"),   QT_TRANSLATE_NOOP("Commands", "脉冲合"),
@@ -104,6 +107,10 @@ std::string DescribeCommand(const CommandItem& item)
                                obj::AnalogOutputText(item.byVar, item.dValue));
         else if (item.byFunc >= fc::SELECT && item.byFunc <= fc::DIRECT_OPERATE_NR)
             text += lang::Fill(lang::translate("Commands", ",点号=%1,性质=%2"), item.nPoint, RelayAction(item.crob));
+        else if (item.byFunc == fc::ENABLE_UNSOLICITED)  // the classes chosen, or the one its variation names
+            text += " Class " + ClassListText(item.byClasses != 0 || item.byVar < 2 || item.byVar > 4
+                                                  ? item.byClasses
+                                                  : static_cast<std::uint8_t>(1u << (item.byVar - 1)));
         return text;
     }
     return lang::translate("Commands", "功能码非法");

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 
 #include "commands/CommandQueue.h"
 #include "core/Config.h"
+#include "core/Notify.h"
 #include "dialog/DialogSupport.h"
 
 namespace {
@@ -45,6 +47,8 @@ CQueltCmd::CQueltCmd(QWidget* pParent)
       m_pCount(NumberEdit(this, kCountField.nControlId)),
       m_pOffMs(NumberEdit(this, kOffField.nControlId)),
       m_pClear(WithId(new QCheckBox(tr("清除"), this), 1033)),
+      m_pClass{WithId(new QCheckBox(tr("Class 1"), this), 1034), WithId(new QCheckBox(tr("Class 2"), this), 1035),
+               WithId(new QCheckBox(tr("Class 3"), this), 1036)},
       m_pAutoModeNote(new QLabel(tr("当前为自动问答模式, 命令将在切换到人工询问后执行"), this))
 {
     setObjectName(QString::number(IDD));
@@ -76,6 +80,11 @@ CQueltCmd::CQueltCmd(QWidget* pParent)
     pFields->addWidget(new QLabel(tr("断开时间(毫秒)"), this), 3, 0, 1, 3);
     pFields->addWidget(m_pOffMs, 3, 3);
     pFields->addWidget(m_pClear, 4, 0, 1, 4);
+    auto* pClasses = new QHBoxLayout;
+    pClasses->addWidget(new QLabel(tr("类别"), this));
+    for (QCheckBox* pClass : m_pClass)
+        pClasses->addWidget(pClass);
+    pFields->addLayout(pClasses, 6, 0, 1, 4);
     pFields->addWidget(new QLabel(tr("运行次数[0为循环执行]"), this), 5, 0, 1, 3);
     pFields->addWidget(m_pRunTimes, 5, 3);
 
@@ -100,6 +109,7 @@ ManualChoice CQueltCmd::Choice() const
     c.nCount = m_nCount;
     c.lOffMs = static_cast<std::int32_t>(m_lOffMs);
     c.bClear = m_bClear;
+    c.byClasses = m_byClasses;
     return c;
 }
 
@@ -114,6 +124,7 @@ void CQueltCmd::SetChoice(const ManualChoice& c)
     m_nCount = c.nCount;
     m_lOffMs = c.lOffMs;
     m_bClear = c.bClear;
+    m_byClasses = c.byClasses;
 }
 
 void CQueltCmd::showEvent(QShowEvent* pEvent)
@@ -134,6 +145,10 @@ void CQueltCmd::showEvent(QShowEvent* pEvent)
                               static_cast<QWidget*>(m_pCount), static_cast<QWidget*>(m_pOffMs),
                               static_cast<QWidget*>(m_pClear)})
         pControl->setEnabled(m_bCtrlFields != 0);
+    for (int c = 0; c < 3; ++c) {
+        m_pClass[c]->setChecked((m_byClasses & (2 << c)) != 0);
+        m_pClass[c]->setEnabled(m_bClassFields != 0);
+    }
     m_pAutoModeNote->setVisible(g_nAskMode.load(std::memory_order_relaxed) == ASK_AUTO);
     QDialog::showEvent(pEvent);
 }
@@ -153,6 +168,15 @@ void CQueltCmd::accept()
     if (m_bCtrlFields != 0 &&
         (!ReadIntegerControl(m_pCount, kCountField, nCount) || !ReadIntegerControl(m_pOffMs, kOffField, nOffMs)))
         return;
+    std::uint8_t byClasses = 0;
+    for (int c = 0; c < 3; ++c)
+        if (m_pClass[c]->isChecked())
+            byClasses = static_cast<std::uint8_t>(byClasses | 2 << c);
+    if (m_bClassFields != 0 && byClasses == 0) {
+        ShowMessageBox(tr("请至少选择一个类别。").toStdString());
+        m_pClass[0]->setFocus();
+        return;
+    }
     // A breaker never moves by surprise: controls already queued run again when a command
     // is added, and a run count of 0 runs them endlessly.
     const int nQueueMode = std::max(m_pQueueMode->checkedId(), 0);
@@ -164,6 +188,8 @@ void CQueltCmd::accept()
     m_nQueueMode = nQueueMode;
     m_nCloseTripSel = std::max(m_pCloseTrip->currentIndex(), 0);
     m_lRelayMs = nRelayMs;
+    if (m_bClassFields != 0)
+        m_byClasses = byClasses;
     if (m_bCtrlFields != 0) {
         m_nOperationSel = std::max(m_pOperation->currentIndex(), 0);
         m_nCount = nCount;

@@ -28,6 +28,8 @@ public:
     long m_lOffMs = 0;        // edit 1032, 0 to 60000
     bool m_bClear = false;    // check 1033
     int m_bCtrlFields = 0;    // point, action and relay time usable
+    int m_bClassFields = 0;   // the event classes usable (checks 1034 to 1036)
+    std::uint8_t m_byClasses = 0x0E;  // bit n: class n
     QString m_strTitle;
 
     ManualChoice Choice() const;
@@ -48,5 +50,6 @@ private:
     QLineEdit* m_pCount;
     QLineEdit* m_pOffMs;
     QCheckBox* m_pClear;
+    QCheckBox* m_pClass[3];
     QLabel* m_pAutoModeNote;  // shown in automatic mode, where the queue is kept but not sent
 };

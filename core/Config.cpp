@@ -7,6 +7,7 @@ ConfigWord g_nParity;
 ConfigWord g_nStopBits;
 ConfigWord g_nAskMode;
 ConfigWord g_nCallMode;
+ConfigWord g_nUnsolClasses;
 ConfigWord g_nScanPeriod;
 ConfigWord g_nRtuAddress;
 ConfigWord g_nMasterAddress;
@@ -29,7 +30,7 @@ const ConfigDefault kDefaults[] = {
     {g_nCallMode, CALL_BY_CLASS}, {g_nScanPeriod, 3},        {g_nRtuAddress, 54},
     {g_nMasterAddress, 3246},     {g_nYxPoints, 128},        {g_nYcPoints, 128},
     {g_nYmPoints, 64},            {g_nTimeFormat, TIME_FORMAT_MONTH},
-    {g_nKeepAliveSeconds, 60},
+    {g_nKeepAliveSeconds, 60},    {g_nUnsolClasses, 0},
 };
 
 // The words hold their defaults from the start, so nothing ever reads a zero speed.

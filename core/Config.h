@@ -20,6 +20,9 @@ extern ConfigWord g_nYcPoints;       // analog inputs shown
 extern ConfigWord g_nYmPoints;       // counters shown
 extern ConfigWord g_nTimeFormat;     // how the RTU's clock counts (TimeFormat)
 extern ConfigWord g_nKeepAliveSeconds;  // TCP: silence after which the RTU's link status is asked
+// Automatic mode: the classes whose unsolicited responses the start-up enables at its end
+// (bit n is class n, 1 to 3); 0 keeps them disabled.
+extern ConfigWord g_nUnsolClasses;
 
 enum ComPort { COM1 = 0, COM2 = 1 };
 enum AskMode { ASK_AUTO = 0, ASK_MANUAL = 1 };

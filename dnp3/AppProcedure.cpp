@@ -45,6 +45,8 @@ void CAppProcedure::Restart()
     m_HandOver = HandOver::NONE;
     m_IinWatch = CIinWatch();
     m_nRestartWaitUntilMs = -1;
+    m_byUnsolEnabled = 0;
+    m_LastUnsolicited.clear();
 }
 
 CAppProcedure::Duty CAppProcedure::NextDuty() const
@@ -99,7 +101,7 @@ void CAppProcedure::Step(const ClockReading& now)
         break;
     }
     TakeLateControlEchoes();
-    m_Planner.Plan(now, m_Settings.nScanPeriod, m_Settings.bAutomatic, m_Settings.bByObject);
+    m_Planner.Plan(now, m_Settings.nScanPeriod, m_Settings.bAutomatic, m_Settings.bByObject, m_Settings.byUnsolClasses);
     SendNextRequest();
 }
 
@@ -116,18 +118,42 @@ void CAppProcedure::SendDueConfirm()
 
 void CAppProcedure::TakeUnsolicited()
 {
-    // Whatever the master is doing, an unsolicited response that asks for a confirm gets
-    // one, or the RTU repeats it for ever. Once confirmed, its events are gone from the
-    // RTU, so whatever it carries is placed like a response's objects.
+    // Whatever the master is doing, an unsolicited response of a class it enabled is
+    // confirmed, with UNS and its own sequence, or the RTU repeats it for ever. Once
+    // confirmed its events are gone from the RTU, so they are placed like a response's
+    // objects, once: a repeat whose confirm was lost is confirmed again and not taken twice.
+    // While none is enabled they are left unconfirmed (the events stay at the RTU for the
+    // polls), but for the null response an RTU sends when it starts.
     for (const CTransport::Result& result : m_Transport.TakeIf(IsUnsolicited)) {
         const std::vector<std::uint8_t>& fragment = result.Fragment;
+        const bool bNull = fragment.size() <= 4;  // no objects beyond the IIN
+        if (m_byUnsolEnabled == 0 && !bNull)
+            continue;
         if ((fragment[0] & ac::CON) != 0)
             m_App.AskUnsolicitedConfirm(fragment[0] & ac::SEQ);
         m_Host.OnAnswered();
+        if (fragment == m_LastUnsolicited)
+            continue;
+        m_LastUnsolicited = fragment;
         WatchIndications(fragment, true);
-        if (fragment.size() > 4)  // objects beyond the IIN
+        if (!bNull)
             PushResponse(ToResponseElement(fragment.data(), static_cast<int>(fragment.size())));
     }
+}
+
+void CAppProcedure::FollowUnsolicitedSwitch(const std::vector<std::uint8_t>& fragment)
+{
+    // The classes the request named, taken once the RTU answered without refusing it.
+    if (fragment.size() < 4 || IinRefusalBit(fragment[3]) >= 0 || m_RequestSent.size() < 2)
+        return;
+    std::uint8_t byClasses = 0;
+    for (std::size_t p = 2; const std::optional<obj::Header> h = obj::ReadHeader(m_RequestSent, p); p += h->nSize)
+        if (h->byGroup == 60 && h->byVar >= 2 && h->byVar <= 4)
+            byClasses = static_cast<std::uint8_t>(byClasses | 1u << (h->byVar - 1));
+    if (m_RequestSent[1] == fc::ENABLE_UNSOLICITED)
+        m_byUnsolEnabled = static_cast<std::uint8_t>(m_byUnsolEnabled | byClasses);
+    else
+        m_byUnsolEnabled = static_cast<std::uint8_t>(m_byUnsolEnabled & ~byClasses);
 }
 
 void CAppProcedure::RetryOrGiveUp()
@@ -200,6 +226,8 @@ void CAppProcedure::ResponseFragment(const std::vector<std::uint8_t>& fragment, 
             ReportEvent(m_ClockSync.OnMeasureAnswer(fragment, m_nFirstOctetUs));
         if (m_App.RequestFunc() == fc::COLD_RESTART || m_App.RequestFunc() == fc::WARM_RESTART)
             RestartAnswered(fragment, nNowMs);
+        if (m_App.RequestFunc() == fc::ENABLE_UNSOLICITED || m_App.RequestFunc() == fc::DISABLE_UNSOLICITED)
+            FollowUnsolicitedSwitch(fragment);
     }
     if (m_ControlJudge.IsEcho(fragment))
         ReportEvent(m_ControlJudge.TakeEcho(fragment, false));
@@ -230,6 +258,7 @@ bool CAppProcedure::RestartWaitStep(std::int64_t nNowMs)
     m_App = CAppLayer();
     m_Link.ForgetReset();
     m_IinWatch = CIinWatch();
+    m_LastUnsolicited.clear();  // its sequences start afresh
     if (m_Settings.bAutomatic)
         m_Planner.Restart();
     ReportEvent(ev::RestartWaitOver{});
@@ -261,6 +290,7 @@ bool CAppProcedure::IsRepeatable(const RequestItem& item)
     // one would move the moment the counters were frozen.
     switch (item.byFunc) {
     case fc::READ:
+    case fc::ENABLE_UNSOLICITED:
     case fc::DISABLE_UNSOLICITED:
     case fc::DELAY_MEASURE:
     case fc::RECORD_CURRENT_TIME:
@@ -324,9 +354,12 @@ int CAppProcedure::DispatchRequest(const RequestItem& item)
     case fc::STOP_APPL:
         nResult = SendFunctionOnly(item.byFunc);
         break;
-    case fc::DISABLE_UNSOLICITED:
-        nResult = SendUnsolicitedCtrl(fc::DISABLE_UNSOLICITED, allObjects, 3);
+    case fc::ENABLE_UNSOLICITED:
+    case fc::DISABLE_UNSOLICITED: {
+        const obj::Octets classes = CommandObjects(item);
+        nResult = SendUnsolicitedCtrl(item.byFunc, classes.data(), static_cast<int>(classes.size()));
         break;
+    }
     case fc::DELAY_MEASURE:  // the first step of setting the clock, as the line allows
         nResult = UsesLanTimeSync() ? SendRecordCurrentTime() : SendDelayMeasure();
         break;

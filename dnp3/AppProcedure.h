@@ -92,6 +92,8 @@ private:
     // Takes every unsolicited response out of the transport's results, noting a confirm.
     void TakeUnsolicited();
     void SendDueConfirm();
+    // An answer to an enable or disable of unsolicited responses: the classes now enabled.
+    void FollowUnsolicitedSwitch(const std::vector<std::uint8_t>& fragment);
     void RetryOrGiveUp();
     void WaitStep(std::int64_t nNowMs);
     // A fragment with function code 0x81 while an answer is awaited.
@@ -148,6 +150,8 @@ private:
     // first octet, on a line the RTU keeps quiet otherwise. A frame's own start would be
     // late when the parser finds it only on hunting again through octets read earlier.
     std::int64_t m_nRestartWaitUntilMs = -1;  // monotonic; -1: no restart awaited
+    std::uint8_t m_byUnsolEnabled = 0;  // the classes the RTU took an enable for (bit n: class n)
+    std::vector<std::uint8_t> m_LastUnsolicited;  // the last one taken: its repeat is not
     bool m_bAwaitingFirstOctet = false;
     std::int64_t m_nFirstOctetUs = -1;
 };

@@ -14,5 +14,6 @@ EngineSettings EngineSettings::Read()
     s.nTimeFormat = word(g_nTimeFormat);
     s.nKeepAliveSeconds = std::max(word(g_nKeepAliveSeconds), 1);
     s.nBaudRate = std::max(word(g_nBaudRate), 1);
+    s.byUnsolClasses = static_cast<std::uint8_t>(word(g_nUnsolClasses) & 0x0E);
     return s;
 }

@@ -3,6 +3,7 @@
 // again at the start of every cycle, so that a cycle never sees a setting change half way
 // and the engine never writes one.
 #include <algorithm>
+#include <cstdint>
 
 struct EngineSettings {
     int nMaster = 0;
@@ -13,6 +14,7 @@ struct EngineSettings {
     int nTimeFormat = 0;
     int nKeepAliveSeconds = 1;  // a network line's silence before its link status is asked
     int nBaudRate = 1200;
+    std::uint8_t byUnsolClasses = 0;  // automatic mode: enabled at the end of the start-up
 
     static EngineSettings Read();
     // At least 2 s: the link's checks and the answer's time-out (three of these) count from

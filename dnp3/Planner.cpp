@@ -52,10 +52,11 @@ void Append(std::deque<Item>& list, const Item (&items)[N])
 
 }  // namespace
 
-void CPlanner::Plan(const ClockReading& now, int nScanPeriod, bool bAutomatic, bool bByObject)
+void CPlanner::Plan(const ClockReading& now, int nScanPeriod, bool bAutomatic, bool bByObject,
+                    std::uint8_t byUnsolClasses)
 {
     if (bAutomatic)
-        PlanAutomatic(now, nScanPeriod, bByObject);
+        PlanAutomatic(now, nScanPeriod, bByObject, byUnsolClasses);
     else
         PlanManual(now.nMonoMs, nScanPeriod);
 }
@@ -68,7 +69,7 @@ bool CPlanner::ScanDue(std::int64_t nNowMs, int nScanPeriod)
     return true;
 }
 
-void CPlanner::PlanAutomatic(const ClockReading& now, int nScanPeriod, bool bByObject)
+void CPlanner::PlanAutomatic(const ClockReading& now, int nScanPeriod, bool bByObject, std::uint8_t byUnsolClasses)
 {
     if (!HasRequests() && !ScanDue(now.nMonoMs, nScanPeriod))
         return;
@@ -76,6 +77,11 @@ void CPlanner::PlanAutomatic(const ClockReading& now, int nScanPeriod, bool bByO
         m_listInit.clear();
         m_listPoll.clear();
         Append(m_listInit, kStartupSequence);
+        if (byUnsolClasses != 0) {  // what the integrity poll read is current: events from now on
+            Item enable{fc::ENABLE_UNSOLICITED, 60, 0};
+            enable.byClasses = byUnsolClasses;
+            m_listInit.push_back(enable);
+        }
         m_bInitNeeded = false;
     }
     if (!HasRequests()) {

@@ -17,8 +17,11 @@ class CPlanner {
 public:
     explicit CPlanner(std::int64_t nNowMs) : m_tLastScan(nNowMs) {}
 
-    // Fills the lists when they ran empty and the scan period (seconds) is over.
-    void Plan(const ClockReading& now, int nScanPeriod, bool bAutomatic, bool bByObject);
+    // Fills the lists when they ran empty and the scan period (seconds) is over. In
+    // automatic mode the start-up ends by enabling the unsolicited responses of these
+    // classes (bit n is class n), after the integrity poll; 0 leaves them disabled.
+    void Plan(const ClockReading& now, int nScanPeriod, bool bAutomatic, bool bByObject,
+              std::uint8_t byUnsolClasses = 0);
     // The request to send next (start-up requests first), or none.
     const RequestItem* Next() const;
     // Next() went out: it becomes the outstanding request.
@@ -38,7 +41,7 @@ public:
 private:
     // Whether the scan period is over, and the next one begins now.
     bool ScanDue(std::int64_t nNowMs, int nScanPeriod);
-    void PlanAutomatic(const ClockReading& now, int nScanPeriod, bool bByObject);
+    void PlanAutomatic(const ClockReading& now, int nScanPeriod, bool bByObject, std::uint8_t byUnsolClasses);
     void PlanManual(std::int64_t nNowMs, int nScanPeriod);
 
     std::deque<RequestItem> m_listInit;  // start-up requests, served first

@@ -381,6 +381,10 @@ void COutstation::AddEvents(unsigned uClasses, unsigned uKinds, int nBinaryVar, 
     for (const SimEvent& e : m_Db.PendingEvents(uClasses, uKinds)) {
         if (events.size() >= nMax)
             break;
+        // An event in the unsolicited response awaiting its confirm is that response's:
+        // it goes again in its retry, never in a solicited response as well.
+        if (m_UnsolAwaited && e.nSentInSeq == kUnsolicitedMark + m_UnsolAwaited->bySeq)
+            continue;
         if (std::find(m_SentEventIds.begin(), m_SentEventIds.end(), e.nId) == m_SentEventIds.end()) {
             events.push_back(e);
             m_SentEventIds.push_back(e.nId);
@@ -622,6 +626,11 @@ void COutstation::SendUnsolicited(const std::vector<ResponseObject>& objects)
     fragment[3] = Iin2(0);
     m_UnsolAwaited = UnsolicitedAwaited{bySeq, fragment, Clock::now()};
     SendFragment(fragment);
+    if (m_Options.bUnsolRepeat) {  // fault: sent again at once, its confirm not awaited
+        SendFragment(fragment);
+        if (m_Log)
+            m_Log("fault: unsolicited response repeated");
+    }
 }
 
 void COutstation::OnUnsolicitedConfirm(std::uint8_t bySeq)

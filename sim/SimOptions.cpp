@@ -49,6 +49,7 @@ const FlagOption kFlagOptions[] = {
     {"--no-time-sync", &SimOptions::bNoTimeSync},    {"--silent-until-reset", &SimOptions::bSilentUntilReset},
     {"--any-address", &SimOptions::bAnyAddress},     {"--keep-events", &SimOptions::bKeepEvents},
     {"--no-restart-flag", &SimOptions::bNoRestartFlag}, {"--setpoint-other", &SimOptions::bSetpointOther},
+    {"--unsolicited-repeat", &SimOptions::bUnsolRepeat},
 };
 
 }  // namespace
@@ -188,6 +189,8 @@ const char* SimUsage()
            "  --operate-fail       selects are accepted, every operate refused (status 4)\n"
            "  --select-fail        every select refused (status 4), so its operate finds none\n"
            "  --setpoint-other     a setpoint's echo carries another value than the one sent\n"
+           "  --unsolicited-repeat  each unsolicited response sent twice, the second before\n"
+           "                       its confirm could come\n"
            "  --reply-delay-ms N   every response N ms late (3500: past the master's link wait)\n"
            "  --malformed KIND     every third response with objects spoilt: qualifier (a\n"
            "                       qualifier not offered), overrun (its last octets missing)\n"

@@ -37,6 +37,7 @@ struct SimOptions {
     bool bOperateFail = false;  // selects are accepted, every operate refused (status 4)
     bool bSelectFail = false;   // every select refused (status 4); operates then find none
     bool bSetpointOther = false;  // a setpoint's echo carries another value than the one sent
+    bool bUnsolRepeat = false;    // each unsolicited response sent twice, the second unasked
     int nReplyDelayMs = 0;      // every response this late
     enum Malformed { MALFORMED_NONE, MALFORMED_QUALIFIER, MALFORMED_OVERRUN, MALFORMED_GROUP };
     int nMalformed = MALFORMED_NONE;  // every third response with objects spoilt so

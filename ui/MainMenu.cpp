@@ -51,6 +51,7 @@ std::vector<MenuNode> MainMenuResource()
           Command(32801),
           Command(32798),
           Submenu(translate("MainMenu", "关闭RTU主动响应"), {32806, 32802, 32804}),
+          Command(32867),
           Submenu(translate("MainMenu", "召唤Class数据"), {32791, 32792, 32793}),
           Submenu(translate("MainMenu", "召唤遥信状态"), {32795, 32794, 32810, 32811}),
           Submenu(translate("MainMenu", "召唤遥测数据"), {32796, 32800}),

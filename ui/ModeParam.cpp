@@ -1,7 +1,9 @@
 #include "ui/ModeParam.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -33,7 +35,11 @@ CModeParam::CModeParam(QWidget* pParent)
       m_pAuto(WithId(new QRadioButton(tr("自动问答")), 1005)),
       m_pManual(WithId(new QRadioButton(tr("人工询问")), 1004)),
       m_pByClass(WithId(new QRadioButton(tr("按类别召唤")), 1002)),
-      m_pByObject(WithId(new QRadioButton(tr("按对象召唤")), 1003))
+      m_pByObject(WithId(new QRadioButton(tr("按对象召唤")), 1003)),
+      m_pUnsolOff(WithId(new QRadioButton(tr("禁止")), 1006)),
+      m_pUnsolOn(WithId(new QRadioButton(tr("允许")), 1007)),
+      m_pUnsolClass{WithId(new QCheckBox(tr("Class 1")), 1008), WithId(new QCheckBox(tr("Class 2")), 1009),
+                    WithId(new QCheckBox(tr("Class 3")), 1010)}
 {
     setObjectName(QString::number(IDD));
     setWindowTitle(tr("运行参数"));
@@ -45,6 +51,12 @@ CModeParam::CModeParam(QWidget* pParent)
         EnableCallMode();
     });
     connect(pCall, &QButtonGroup::idClicked, this, [this](int nMode) { m_nCallMode = nMode; });
+    QButtonGroup* pUnsol = RadioPair(this, pLayout, tr("RTU主动上送 (启动过程结束时)"), m_pUnsolOff, m_pUnsolOn);
+    auto* pClasses = new QHBoxLayout;
+    for (QCheckBox* pClass : m_pUnsolClass)
+        pClasses->addWidget(pClass);
+    static_cast<QVBoxLayout*>(m_pUnsolOn->parentWidget()->layout())->addLayout(pClasses);
+    connect(pUnsol, &QButtonGroup::idClicked, this, [this] { EnableCallMode(); });
     pLayout->addLayout(ConfirmCancelButtons(this, tr("确认"), tr("取消")));
 }
 
@@ -54,6 +66,10 @@ void CModeParam::showEvent(QShowEvent* pEvent)
     m_pManual->setChecked(m_nAskMode == 1);
     m_pByClass->setChecked(m_nCallMode == 0);
     m_pByObject->setChecked(m_nCallMode == 1);
+    m_pUnsolOff->setChecked(m_nUnsolClasses == 0);
+    m_pUnsolOn->setChecked(m_nUnsolClasses != 0);
+    for (int c = 0; c < 3; ++c)  // enabling starts with every class
+        m_pUnsolClass[c]->setChecked(m_nUnsolClasses == 0 || (m_nUnsolClasses & (2 << c)) != 0);
     EnableCallMode();
     QDialog::showEvent(pEvent);
 }
@@ -63,6 +79,10 @@ void CModeParam::EnableCallMode()
     const bool bAutomatic = m_nAskMode == 0;
     m_pByClass->setEnabled(bAutomatic);
     m_pByObject->setEnabled(bAutomatic);
+    m_pUnsolOff->setEnabled(bAutomatic);
+    m_pUnsolOn->setEnabled(bAutomatic);
+    for (QCheckBox* pClass : m_pUnsolClass)
+        pClass->setEnabled(bAutomatic && m_pUnsolOn->isChecked());
 }
 
 void CModeParam::accept()
@@ -71,5 +91,9 @@ void CModeParam::accept()
         m_nAskMode = m_pAuto->isChecked() ? 0 : 1;
     if (m_pByClass->isChecked() || m_pByObject->isChecked())
         m_nCallMode = m_pByClass->isChecked() ? 0 : 1;
+    m_nUnsolClasses = 0;
+    for (int c = 0; c < 3 && m_pUnsolOn->isChecked(); ++c)
+        if (m_pUnsolClass[c]->isChecked())
+            m_nUnsolClasses |= 2 << c;
     QDialog::accept();
 }

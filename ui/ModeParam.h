@@ -1,8 +1,11 @@
 #pragma once
-// The run-mode dialog (template 137): automatic or manual enquiry, by class or by object.
-// The call-mode radios matter only in automatic mode and are enabled only then.
+// The run-mode dialog (template 137): automatic or manual enquiry, by class or by object,
+// and whether the automatic start-up ends by enabling the RTU's unsolicited responses, of
+// which classes. The call-mode and unsolicited choices matter only in automatic mode and
+// are enabled only then.
 #include <QDialog>
 
+class QCheckBox;
 class QRadioButton;
 
 class CModeParam : public QDialog {
@@ -13,6 +16,9 @@ public:
 
     int m_nAskMode = -1;   // radios 1005 "自动问答" (0), 1004 "人工询问" (1)
     int m_nCallMode = -1;  // radios 1002 "按类别召唤" (0), 1003 "按对象召唤" (1)
+    // Radios 1006 "禁止" (0) and 1007 "允许" (the classes of checks 1008 to 1010, bit n
+    // class n); enabling none is disabling.
+    int m_nUnsolClasses = 0;
 
     void accept() override;
 
@@ -26,4 +32,7 @@ private:
     QRadioButton* m_pManual;
     QRadioButton* m_pByClass;
     QRadioButton* m_pByObject;
+    QRadioButton* m_pUnsolOff;
+    QRadioButton* m_pUnsolOn;
+    QCheckBox* m_pUnsolClass[3];
 };

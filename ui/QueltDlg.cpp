@@ -189,10 +189,12 @@ void CQueltDlg::OnModeParam()
     CModeParam dlg(this);
     dlg.m_nAskMode = g_nAskMode;
     dlg.m_nCallMode = g_nCallMode;
+    dlg.m_nUnsolClasses = g_nUnsolClasses;
     if (RunDialog(dlg) != QDialog::Accepted)
         return;
     g_nAskMode = dlg.m_nAskMode;
     g_nCallMode = dlg.m_nCallMode;
+    g_nUnsolClasses = dlg.m_nUnsolClasses;
     RefreshStatusLine();
 }
 

@@ -25,7 +25,7 @@ constexpr const char* kPortEntries[2] = {"COM1", "COM2"};
 const std::map<std::string, std::vector<std::string>, std::less<>> kKeys = {
     {"line", {"type", "port", "baud", "data_bits", "parity", "stop_bits", "host", "tcp_port", "keep_alive"}},
     {"rtu", {"scan_period", "master_address", "rtu_address", "analog_inputs", "counters", "binary_inputs", "time_format"}},
-    {"mode", {"ask", "call"}},
+    {"mode", {"ask", "call", "unsolicited"}},
     {"queue", {"run_times", "command"}},
 };
 
@@ -144,6 +144,11 @@ std::string ReadValue(const std::string& section, const std::string& key, std::s
             if (value != "class" && value != "object")
                 return OneOf({"class", "object"});
             p.nCallMode = value == "class" ? CALL_BY_CLASS : CALL_BY_OBJECT;
+        } else if (key == "unsolicited") {
+            std::uint8_t byClasses = 0;
+            if (value != "off" && !ParseClassList(value, byClasses))
+                return translate("StationProfile", "off 或类别列表, 如 1,2,3");
+            p.nUnsolClasses = byClasses;
         }
     } else if (section == "queue") {
         if (key == "run_times") {
@@ -173,6 +178,7 @@ void ApplyAllButTheLine(const StationProfile& p)
     ApplyRtuValues(p.rtu);
     g_nAskMode = p.nAskMode;
     g_nCallMode = p.nCallMode;
+    g_nUnsolClasses = p.nUnsolClasses;
     CommandQueue().Load(p.queue, p.nRunTimes);
 }
 
@@ -185,6 +191,7 @@ StationProfile CurrentProfile()
     p.rtu = CurrentRtuValues();
     p.nAskMode = g_nAskMode;
     p.nCallMode = g_nCallMode;
+    p.nUnsolClasses = g_nUnsolClasses;
     p.queue = CommandQueue().Entries();
     p.nRunTimes = CommandQueue().RunsEndlessly() ? 0 : CommandQueue().RunCount();
     return p;
@@ -217,6 +224,8 @@ std::string ProfileText(const StationProfile& p)
         << "\n[mode]\n"
         << "ask = " << (p.nAskMode == ASK_AUTO ? "auto" : "manual") << "\n"
         << "call = " << (p.nCallMode == CALL_BY_CLASS ? "class" : "object") << "\n"
+        << "unsolicited = " << (p.nUnsolClasses == 0 ? "off" : ClassListText(static_cast<std::uint8_t>(p.nUnsolClasses)))
+        << "\n"
         << "\n[queue]\n"
         << "run_times = " << p.nRunTimes << "\n";
     for (const CommandItem& item : p.queue)

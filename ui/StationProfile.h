@@ -18,6 +18,7 @@ struct StationProfile {
     RtuValues rtu;
     int nAskMode = 0;
     int nCallMode = 0;
+    int nUnsolClasses = 0;  // enabled at the end of the automatic start-up; 0 none
     std::vector<CommandItem> queue;
     int nRunTimes = 1;  // 0 runs endlessly
     bool operator==(const StationProfile&) const = default;

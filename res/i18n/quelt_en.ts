@@ -573,6 +573,30 @@
         <source>取消</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <source>禁止</source>
+        <translation>Disabled</translation>
+    </message>
+    <message>
+        <source>允许</source>
+        <translation>Enabled</translation>
+    </message>
+    <message>
+        <source>Class 1</source>
+        <translation>Class 1</translation>
+    </message>
+    <message>
+        <source>Class 2</source>
+        <translation>Class 2</translation>
+    </message>
+    <message>
+        <source>Class 3</source>
+        <translation>Class 3</translation>
+    </message>
+    <message>
+        <source>RTU主动上送 (启动过程结束时)</source>
+        <translation>Unsolicited responses (at the end of the start-up)</translation>
+    </message>
 </context>
 <context>
     <name>CQueltCmd</name>
@@ -663,6 +687,26 @@
     <message>
         <source>断开时间(毫秒)</source>
         <translation>Off time (ms)</translation>
+    </message>
+    <message>
+        <source>Class 1</source>
+        <translation>Class 1</translation>
+    </message>
+    <message>
+        <source>Class 2</source>
+        <translation>Class 2</translation>
+    </message>
+    <message>
+        <source>Class 3</source>
+        <translation>Class 3</translation>
+    </message>
+    <message>
+        <source>类别</source>
+        <translation>Classes</translation>
+    </message>
+    <message>
+        <source>请至少选择一个类别。</source>
+        <translation>Please choose at least one class.</translation>
     </message>
 </context>
 <context>
@@ -1055,6 +1099,10 @@ Report: %3</translation>
         <source>41.%1 的值为 %2 到 %3 之间, 至多 %4 位有效数字。</source>
         <translation>A 41.%1 value lies from %2 to %3, with at most %4 significant digits.</translation>
     </message>
+    <message>
+        <source>class=1,2,3 之类的类别列表</source>
+        <translation>a list of classes such as class=1,2,3</translation>
+    </message>
 </context>
 <context>
     <name>Commands</name>
@@ -1337,6 +1385,10 @@ Report: %3</translation>
     <message>
         <source>热启动</source>
         <translation>Warm restart</translation>
+    </message>
+    <message>
+        <source>允许RTU主动上送</source>
+        <translation>Enable unsolicited responses</translation>
     </message>
 </context>
 <context>
@@ -3184,6 +3236,10 @@ Report: %3</translation>
     <message>
         <source>文件超过 %1 字节, 不是站点配置</source>
         <translation>more than %1 octets, not a station profile</translation>
+    </message>
+    <message>
+        <source>off 或类别列表, 如 1,2,3</source>
+        <translation>off or a list of classes, e.g. 1,2,3</translation>
     </message>
 </context>
 <context>

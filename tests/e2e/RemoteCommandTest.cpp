@@ -3,6 +3,8 @@
 // each request ends in one true outcome line, in the order the requests went out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "commands/CommandQueue.h"
 #include "commands/CommandSyntax.h"
 #include "commands/CommandTable.h"
@@ -30,6 +32,13 @@ protected:
         return lines;
     }
     void Queue(int nMenuId, const ManualChoice& choice) { CommandQueue().Queue(*FindMenuCommand(nMenuId), choice); }
+    // The lines that say events came again ("重复事件已忽略: 3").
+    int RepeatLines() const
+    {
+        return static_cast<int>(std::count_if(m_Alarms.begin(), m_Alarms.end(), [](const std::string& alarm) {
+            return alarm.rfind("重复事件已忽略", 0) == 0;
+        }));
+    }
 };
 
 ManualChoice Setpoint(int nPoint, std::uint8_t byVar, double dValue)
@@ -144,4 +153,49 @@ TEST_F(RemoteCommandTest, ARestartIsWaitedForThenTheLinkIsResetAndTheRtuSaysItRe
     EXPECT_EQ(CountRtuLog("cold restart"), 1);
     EXPECT_EQ(CountRtuLog("link reset by the master"), 2);
     EXPECT_EQ(CountRtuLog("read 80.1"), 1);
+}
+
+// The start-up ends by enabling the RTU's unsolicited responses; every fifth frame of the
+// RTU is spoilt on the line, so confirms go missing and responses come again. Each event
+// still reaches the alarm window exactly once, by whichever way it came.
+TEST_F(RemoteCommandTest, UnsolicitedEventsArriveExactlyOnceUnderLineFaults)
+{
+    g_nAskMode = ASK_AUTO;
+    g_nUnsolClasses = 0x0E;
+    SimOptions options;
+    options.bUnsolicited = true;
+    options.nChangeMs = 300;
+    options.nCorruptEvery = 5;
+    Start(options);
+    ASSERT_TRUE(RunUntil([this] { return CountRtuLog("unsolicited responses enabled") >= 1; }, 60));
+    EXPECT_EQ(CountRtuLog("read 21.1"), 1) << "enabled after the start-up's integrity poll";
+    ASSERT_TRUE(RunUntil([this] { return CountRtuLog("unsolicited response with events") >= 5; }, 60));
+    ASSERT_TRUE(DeliverAllEvents(60));
+    const std::vector<std::string> expected = ExpectedEventLines();
+    ASSERT_GE(expected.size(), 5u);
+    EXPECT_EQ(ReportedEventLines(), expected);
+    EXPECT_EQ(RepeatLines(), 0) << "no event came to the window twice";
+}
+
+// An RTU that sends each unsolicited response twice: both are confirmed (with UNS and the
+// response's own sequence), the events are taken once.
+TEST_F(RemoteCommandTest, ARepeatedUnsolicitedResponseIsConfirmedAgainAndNotTakenTwice)
+{
+    g_nAskMode = ASK_MANUAL;
+    CommandItem enable;
+    std::string error;
+    ASSERT_TRUE(ParseCommandSyntax("ENABLE_UNSOLICITED class=1,2", enable, error)) << error;
+    CommandQueue().Load({enable}, 1);
+    SimOptions options;
+    options.bUnsolicited = true;
+    options.nChangeMs = 400;
+    options.bUnsolRepeat = true;
+    Start(options);
+    ASSERT_TRUE(RunUntil([this] { return CountRtuLog("fault: unsolicited response repeated") >= 4; }, 60));
+    ASSERT_TRUE(DeliverAllEvents(30));
+    EXPECT_EQ(CountRtuLog("read 60."), 0) << "nothing polled: every event came unsolicited";
+    const std::vector<std::string> expected = ExpectedEventLines();
+    ASSERT_GE(expected.size(), 3u);
+    EXPECT_EQ(ReportedEventLines(), expected);
+    EXPECT_EQ(RepeatLines(), 0) << "no event came to the window twice";
 }

@@ -47,7 +47,7 @@ TEST(DescribeCommandTest, EveryRowOfTheTable)
         {0, 1, 1, "功能码非法"},
         {5, 20, 1, "功能码非法"},  // a direct operate names a relay or a setpoint only
         {8, 20, 1, "功能码非法"},
-        {20, 60, 2, "功能码非法"},
+        {20, 60, 2, "允许RTU主动上送 Class 1"},
         {22, 1, 1, "功能码非法"},
         {24, 1, 1, "功能码非法"},
         {255, 1, 1, "功能码非法"},

@@ -427,16 +427,31 @@ TEST_F(PollCycleTest, UnsolicitedResponseIsConfirmedWithItsOwnSequenceAndItsEven
             EXPECT_TRUE(TakeListed().empty()) << "nothing to place";
         }
     }
-    // Events it carries are gone from the RTU once confirmed: they are placed.
+    // Events while none is enabled: not confirmed, so that they stay at the RTU for the polls.
     g_nAskMode = ASK_MANUAL;
     CreateEngine();
     RunFor(4);
-    Feed(RtuFrame(0x44, "C1 F4 82 00 00 02 02 17 01 05 00 81 10 27 00 00 00 00"));
+    m_AppCtrls.clear();
+    TakeListed();
+    const std::string events = "82 00 00 02 02 17 01 05 00 81 10 27 00 00 00 00";
+    Feed(RtuFrame(0x44, "C1 F4 " + events));
     RunFor(1);
-    EXPECT_EQ(m_AppCtrls.back(), 0xD4);
+    EXPECT_EQ(std::count(m_AppCtrls.begin(), m_AppCtrls.end(), 0xD4), 0);
+    EXPECT_TRUE(TakeListed().empty());
+    // Once enabled, events are gone from the RTU once confirmed: they are placed, once; a
+    // repeat whose confirm was lost is confirmed again and not placed twice.
+    CommandItem enable{fc::ENABLE_UNSOLICITED, 60, 0};
+    enable.byClasses = 0x0E;
+    CommandQueue().Load({enable}, 1);
+    RunUntilRequests(1);
+    EXPECT_EQ(TakeRequests(), std::vector<std::string>{"14 3C 02 06 3C 03 06 3C 04 06"});
+    for (int nCopy = 0; nCopy < 2; ++nCopy) {
+        Feed(RtuFrame(0x44, std::string(nCopy == 0 ? "C2" : "C3") + " F4 " + events));
+        RunFor(1);
+        EXPECT_EQ(m_AppCtrls.back(), 0xD4) << nCopy;
+    }
     const auto listed = TakeListed();
-    ASSERT_FALSE(listed.empty());
-    EXPECT_EQ(listed.back(), "02 02 17 01 05 00 81 10 27 00 00 00 00");
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), "02 02 17 01 05 00 81 10 27 00 00 00 00"), 1);
 }
 
 TEST_F(PollCycleTest, SilentRtuGivesThreeLinkAlarmsThenOneApplicationAlarmAndRecovers)

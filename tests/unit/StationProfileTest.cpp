@@ -33,7 +33,16 @@ StationProfile Station7()
     p.rtu.nTimeFormat = TIME_FORMAT_UTC;
     p.nAskMode = ASK_AUTO;
     p.nCallMode = CALL_BY_OBJECT;
-    p.queue = {{0x01, 60, 2}, RelayCommand(0x03, 5, true, 500), RelayCommand(0x04, 1024, false, 60000), {0x17, 52, 1}};
+    p.nUnsolClasses = 0x0A;  // classes 1 and 3
+    CommandItem enable{fc::ENABLE_UNSOLICITED, 60, 0};
+    enable.byClasses = 0x06;
+    p.queue = {{0x01, 60, 2},
+               RelayCommand(0x03, 5, true, 500),
+               RelayCommand(0x04, 1024, false, 60000),
+               {0x17, 52, 1},
+               SetpointCommand(fc::DIRECT_OPERATE_NR, 3, 2, 12.5),
+               enable,
+               {fc::COLD_RESTART}};
     p.nRunTimes = 0;
     return p;
 }
@@ -64,6 +73,7 @@ time_format = utc
 [mode]
 ask = auto
 call = object
+unsolicited = 1,3
 
 [queue]
 run_times = 0
@@ -71,6 +81,9 @@ command = READ 60.2
 command = SELECT 12.1 point=5 trip on=500
 command = OPERATE 12.1 point=1024 close on=60000
 command = DELAY_MEASURE 52.1
+command = DIRECT_OPERATE_NR 41.3 point=2 value=12.5
+command = ENABLE_UNSOLICITED class=1,2
+command = COLD_RESTART
 )";
 
 class StationProfileTest : public SharedStateTest {
@@ -151,6 +164,14 @@ TEST_F(StationProfileTest, AFaultNamesItsLineAndValueAndNothingOfTheProfileIsTak
          "第 2 行: command = WRITE 12.1: 应为命令菜单中的一条命令, 如 READ 60.2 或 SELECT 12.1 point=5 trip on=500"},
         {"[queue]\ncommand = SELECT 12.1 point=1025 trip on=0\n",
          "第 2 行: command = SELECT 12.1 point=1025 trip on=0: 应为0 到 1024 的整数 (而非 point=1025)"},
+        {"[queue]\ncommand = SELECT 12.1 point=3 close count=0\n",
+         "第 2 行: command = SELECT 12.1 point=3 close count=0: 应为1 到 255 的整数 (而非 count=0)"},
+        {"[queue]\ncommand = SELECT 41.2 point=3 value=40000\n",
+         "第 2 行: command = SELECT 41.2 point=3 value=40000: 应为-32768 到 32767 (41.2) (而非 value=40000)"},
+        {"[queue]\ncommand = SELECT 12.1 point=3 close speed=2\n",
+         "第 2 行: command = SELECT 12.1 point=3 close speed=2: 应为遥控的选项 point=, close, trip, nul, pulse-on, "
+         "pulse-off, latch-on, latch-off, count=, on=, off=, clear (而非 speed=2)"},
+        {"[mode]\nunsolicited = 4\n", "第 2 行: unsolicited = 4: 应为off 或类别列表, 如 1,2,3"},
         {"[queue]\ncommand = READ 60.2 point=1 close on=0\n",
          "第 2 行: command = READ 60.2 point=1 close on=0: 应为此命令没有选项 (而非 point=1)"},
         {"[rtu]\nrtu_address = 1\nrtu_address = 2\n", "第 3 行: rtu_address 出现了两次"},
