@@ -1,10 +1,12 @@
 #include "commands/CommandSyntax.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <sstream>
 #include <vector>
 
+#include "commands/CommandQueue.h"
 #include "commands/CommandTable.h"
 #include "core/Translate.h"
 #include "proto/AppNames.h"
@@ -151,6 +153,50 @@ bool ReadControlOption(const std::string& option, CommandItem& c, bool& bPoint, 
     return false;
 }
 
+// "1.0 range=0-7 class=2": a group's points to a class (none: no class).
+bool ParseAssignClass(const std::string& object, std::istringstream& words, CommandItem& command, std::string& error)
+{
+    const std::size_t dot = object.find('.');
+    long long llGroup = -1;
+    const bool bGroup = dot != std::string::npos && ReadInt(std::string_view(object).substr(0, dot), 0, 255, llGroup) &&
+                        std::string_view(object).substr(dot + 1) == "0" &&
+                        std::any_of(std::begin(kAssignableGroups), std::end(kAssignableGroups),
+                                    [&](const AssignableGroup& g) { return g.byGroup == llGroup; });
+    if (!bGroup) {
+        error = Expected(object, translate("CommandSyntax", "1.0, 3.0, 10.0, 20.0, 21.0, 30.0 或 40.0"));
+        return false;
+    }
+    CommandItem c{fc::ASSIGN_CLASS, static_cast<std::uint8_t>(llGroup), 0};
+    bool bRange = false;
+    bool bClass = false;
+    for (std::string option; words >> option;) {
+        long long llStart = 0;
+        long long llStop = 0;
+        long long llClass = 0;
+        const std::size_t dash = option.find('-');
+        if (option.rfind("range=", 0) == 0 && dash != std::string::npos &&
+            ReadInt(std::string_view(option).substr(6, dash - 6), 0, 65535, llStart) &&
+            ReadInt(std::string_view(option).substr(dash + 1), llStart, 65535, llStop)) {
+            c.nPoint = static_cast<int>(llStart);
+            c.nStop = static_cast<int>(llStop);
+            bRange = true;
+        } else if (option == "class=none" ||
+                   (option.rfind("class=", 0) == 0 && ReadInt(std::string_view(option).substr(6), 0, 3, llClass))) {
+            c.byClass = static_cast<std::uint8_t>(llClass);
+            bClass = true;
+        } else {
+            error = Expected(option, translate("CommandSyntax", "range=起-止 (0 到 65535, 起不大于止) 或 class=1, 2, 3, none"));
+            return false;
+        }
+    }
+    if (!bRange || !bClass) {
+        error = translate("CommandSyntax", "分配类别的命令带 range= 和 class=");
+        return false;
+    }
+    command = c;
+    return true;
+}
+
 }  // namespace
 
 std::string CommandSyntax(const CommandItem& c)
@@ -161,6 +207,9 @@ std::string CommandSyntax(const CommandItem& c)
         return std::string(qdec::AppFunctionName(c.byFunc)) + " class=" + ClassListText(c.byClasses);
     std::string text = std::string(qdec::AppFunctionName(c.byFunc)) + " " + std::to_string(c.byGroup) + "." +
                        std::to_string(c.byVar);
+    if (c.byFunc == fc::ASSIGN_CLASS)
+        return text + " range=" + std::to_string(c.nPoint) + "-" + std::to_string(c.nStop) +
+               " class=" + (c.byClass == 0 ? std::string("none") : std::to_string(c.byClass));
     if (!c.IsControl())
         return text;
     text += " point=" + std::to_string(c.nPoint);
@@ -203,6 +252,8 @@ bool ParseCommandSyntax(std::string_view text, CommandItem& command, std::string
         command.byClasses = byClasses;
         return true;
     }
+    if (nFunc == fc::ASSIGN_CLASS)
+        return ParseAssignClass(object, words, command, error);
     if (nFunc >= 0 && IsFunctionAlone(nFunc)) {
         if (!object.empty()) {
             error = Expected(object, translate("CommandSyntax", "此命令没有选项"));

@@ -11,6 +11,7 @@ enum class CommandKind {
     Direct,            // one control entry: a direct operate, answered or not
     Setpoint,          // a setpoint (遥调): select and operate, or one direct operate
     Classes,           // one entry naming the event classes chosen
+    AssignClass,       // one entry: a range of points of a group to a class
 };
 
 struct MenuCommand {
@@ -22,11 +23,14 @@ struct MenuCommand {
     CommandKind kind;
 };
 
-constexpr int kMenuCommandCount = 33;
+constexpr int kMenuCommandCount = 37;
 extern const MenuCommand kMenuCommands[kMenuCommandCount];
 
 // Whether the command acts on something at the RTU (a relay or a setpoint).
-constexpr bool IsControlKind(CommandKind kind) { return kind != CommandKind::Plain && kind != CommandKind::Classes; }
+constexpr bool IsControlKind(CommandKind kind)
+{
+    return kind != CommandKind::Plain && kind != CommandKind::Classes && kind != CommandKind::AssignClass;
+}
 
 // The command with this menu id, or nullptr.
 const MenuCommand* FindMenuCommand(int nId);

@@ -55,6 +55,9 @@ const DescriptionRow kRows[] = {
     {fc::IMMED_FREEZE, kAny, 1, QT_TRANSLATE_NOOP("Commands", "32位电度冻结(20.1)")},
     {fc::IMMED_FREEZE, kAny, 2, QT_TRANSLATE_NOOP("Commands", "16位电度冻结(20.2)")},
     {fc::IMMED_FREEZE, kAny, kAny, QT_TRANSLATE_NOOP("Commands", "冻结对象非法")},
+    {fc::FREEZE_CLEAR, 20, 0, QT_TRANSLATE_NOOP("Commands", "电度冻结并清零(20.0)")},
+    {fc::IMMED_FREEZE_NR, 20, 0, QT_TRANSLATE_NOOP("Commands", "电度冻结, 不回答(20.0)")},
+    {fc::FREEZE_CLEAR_NR, 20, 0, QT_TRANSLATE_NOOP("Commands", "电度冻结并清零, 不回答(20.0)")},
     {fc::DISABLE_UNSOLICITED, kAny, 2, QT_TRANSLATE_NOOP("Commands", "关闭Class 1数据主动响应")},
     {fc::DISABLE_UNSOLICITED, kAny, 3, QT_TRANSLATE_NOOP("Commands", "关闭Class 2数据主动响应")},
     {fc::DISABLE_UNSOLICITED, kAny, 4, QT_TRANSLATE_NOOP("Commands", "关闭Class 3数据主动响应")},
@@ -62,6 +65,7 @@ const DescriptionRow kRows[] = {
     {fc::DELAY_MEASURE, kAny, kAny, QT_TRANSLATE_NOOP("Commands", "延时测量(52.1)")},
     {fc::COLD_RESTART, kAny, kAny, QT_TRANSLATE_NOOP("Commands", "冷启动")},
     {fc::ENABLE_UNSOLICITED, kAny, kAny, QT_TRANSLATE_NOOP("Commands", "允许RTU主动上送")},
+    {fc::ASSIGN_CLASS, kAny, 0, QT_TRANSLATE_NOOP("Commands", "分配事件类别")},
     {fc::WARM_RESTART, kAny, kAny, QT_TRANSLATE_NOOP("Commands", "热启动")},
 };
 
@@ -107,6 +111,10 @@ std::string DescribeCommand(const CommandItem& item)
                                obj::AnalogOutputText(item.byVar, item.dValue));
         else if (item.byFunc >= fc::SELECT && item.byFunc <= fc::DIRECT_OPERATE_NR)
             text += lang::Fill(lang::translate("Commands", ",点号=%1,性质=%2"), item.nPoint, RelayAction(item.crob));
+        else if (item.byFunc == fc::ASSIGN_CLASS)
+            text += lang::Fill(item.byClass == 0 ? lang::translate("Commands", " %1.0 点号=%2-%3 无类别")
+                                                 : lang::translate("Commands", " %1.0 点号=%2-%3 Class %4"),
+                               static_cast<int>(item.byGroup), item.nPoint, item.nStop, static_cast<int>(item.byClass));
         else if (item.byFunc == fc::ENABLE_UNSOLICITED)  // the classes chosen, or the one its variation names
             text += " Class " + ClassListText(item.byClasses != 0 || item.byVar < 2 || item.byVar > 4
                                                   ? item.byClasses

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "commands/CommandQueue.h"
 #include "core/EngineEvents.h"
 #include "core/EngineStatus.h"
 #include "core/ResponseList.h"
@@ -290,6 +291,7 @@ bool CAppProcedure::IsRepeatable(const RequestItem& item)
     // one would move the moment the counters were frozen.
     switch (item.byFunc) {
     case fc::READ:
+    case fc::ASSIGN_CLASS:
     case fc::ENABLE_UNSOLICITED:
     case fc::DISABLE_UNSOLICITED:
     case fc::DELAY_MEASURE:
@@ -360,11 +362,18 @@ int CAppProcedure::DispatchRequest(const RequestItem& item)
         nResult = SendUnsolicitedCtrl(item.byFunc, classes.data(), static_cast<int>(classes.size()));
         break;
     }
+    case fc::ASSIGN_CLASS: {
+        if (!IsAssignable(item))
+            return 0;  // no group whose points take a class: removed unsent
+        const obj::Octets objects = CommandObjects(item);
+        nResult = SendRequest(fc::ASSIGN_CLASS, objects.data(), static_cast<int>(objects.size()), false);
+        break;
+    }
     case fc::DELAY_MEASURE:  // the first step of setting the clock, as the line allows
         nResult = UsesLanTimeSync() ? SendRecordCurrentTime() : SendDelayMeasure();
         break;
     default:
-        return 0;  // 0, 11, 12, 19, 20, 22, above 23: removed unsent
+        return 0;  // 0, 11, 12, 19, above 24: removed unsent
     }
     if (nResult == 0)
         m_Planner.OnRequestSent(item, ReadClocks());

@@ -145,6 +145,9 @@ void COutstation::OnRequest(const std::vector<std::uint8_t>& req)
         SetUnsolicited(req, byFunc == fc::ENABLE_UNSOLICITED);
         reply.note = byFunc == fc::ENABLE_UNSOLICITED ? "unsolicited responses enabled" : "unsolicited responses disabled";
         break;
+    case fc::ASSIGN_CLASS:
+        AssignClass(req, reply);
+        break;
     case fc::RECORD_CURRENT_TIME:
         m_tRecorded = reply.tRequest;
         reply.note = "current time recorded";
@@ -557,6 +560,39 @@ void COutstation::Control(const std::vector<std::uint8_t>& req, std::uint8_t byS
         reply.note = std::string(pszStep) + " setpoint " + std::to_string(nPoint) + " 41." +
                      std::to_string(header->byVar) + " value " + value + ": status " + std::to_string(byStatus);
     }
+}
+
+void COutstation::AssignClass(const std::vector<std::uint8_t>& req, Reply& reply)
+{
+    // A class header (60.1 is no class), then the points it takes, until the next class.
+    int nClass = -1;
+    std::string names;
+    for (std::size_t p = 2; p < req.size();) {
+        const std::optional<obj::Header> h = obj::ReadHeader(req, p);
+        if (!h) {
+            reply.byIin2 |= IIN2_PARAMETER;
+            break;
+        }
+        p += static_cast<std::size_t>(h->nSize);
+        if (h->byGroup == 60 && h->byVar >= 1 && h->byVar <= 4 && h->byQualifier == obj::ALL) {
+            nClass = h->byVar - 1;
+            continue;
+        }
+        const int nPoints = h->byGroup == 1 ? m_Db.YxCount() : h->byGroup == 30 ? m_Db.YcCount() : 0;
+        if (nPoints == 0) {
+            reply.byIin2 |= IIN2_OBJECT_UNKNOWN;
+            break;
+        }
+        const int nFirst = h->IsRange() ? static_cast<int>(h->nStart) : 0;
+        const int nLast = h->IsRange() ? static_cast<int>(h->nStop) : nPoints - 1;
+        if (nClass < 0 || (!h->IsRange() && h->byQualifier != obj::ALL) || !m_Db.AssignClass(h->byGroup, nFirst, nLast, nClass)) {
+            reply.byIin2 |= IIN2_PARAMETER;
+            break;
+        }
+        names += (names.empty() ? "" : ", ") + ObjectName(h->byGroup, h->byVar) + " points " + std::to_string(nFirst) +
+                 "-" + std::to_string(nLast) + " to class " + std::to_string(nClass);
+    }
+    reply.note = "class assigned: " + (names.empty() ? std::string("none") : names);
 }
 
 void COutstation::SetUnsolicited(const std::vector<std::uint8_t>& req, bool bEnable)

@@ -102,6 +102,8 @@ private:
     // Unsolicited responses: their own sequence numbers, confirms with UNS set, and only
     // for the classes the master enabled (the null one at start goes out regardless).
     void SetUnsolicited(const std::vector<std::uint8_t>& req, bool bEnable);
+    // Points of a group to an event class (function 22).
+    void AssignClass(const std::vector<std::uint8_t>& req, Reply& reply);
     void UnsolicitedStep();
     void SendUnsolicited(const std::vector<ResponseObject>& objects);
     void OnUnsolicitedConfirm(std::uint8_t bySeq);

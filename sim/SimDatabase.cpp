@@ -8,6 +8,8 @@ CSimDatabase::CSimDatabase(int nYx, int nYc, int nYm, unsigned nSeed, int nBinar
       m_Yt(static_cast<std::size_t>(std::max(nYt, 0))), m_Random(nSeed),
       m_nBinaryClass(std::clamp(nBinaryClass, 1, 3)), m_nAnalogClass(std::clamp(nAnalogClass, 1, 3))
 {
+    m_YxClass.assign(m_Yx.size(), m_nBinaryClass);
+    m_YcClass.assign(m_Yc.size(), m_nAnalogClass);
     // A recognisable start: every third input on, analogs rising with their index.
     for (std::size_t i = 0; i < m_Yx.size(); ++i)
         m_Yx[i] = i % 3 == 0 ? 1 : 0;
@@ -61,7 +63,10 @@ void CSimDatabase::Freeze(bool bClear)
 
 void CSimDatabase::AddEvent(SimEvent::Kind kind, int nPoint, int nValue, std::uint64_t qwNow)
 {
-    const int nClass = kind == SimEvent::ANALOG ? m_nAnalogClass : m_nBinaryClass;
+    const std::vector<int>& classes = kind == SimEvent::ANALOG ? m_YcClass : m_YxClass;
+    const int nClass = classes[static_cast<std::size_t>(nPoint)];
+    if (nClass == 0)
+        return;  // assigned to no class: its changes make no event
     SimEvent event{kind, nClass, nPoint, nValue, qwNow, -1, m_nNextId++};
     m_History.push_back(event);
     if (m_Events.size() >= kMaxEvents) {
@@ -97,4 +102,13 @@ void CSimDatabase::Confirm(int nSeq)
 {
     if (std::erase_if(m_Events, [nSeq](const SimEvent& e) { return e.nSentInSeq == nSeq; }) > 0)
         m_bOverflow = false;  // the master has taken events: there is room again
+}
+
+bool CSimDatabase::AssignClass(int nGroup, int nFirst, int nLast, int nClass)
+{
+    std::vector<int>* pClasses = nGroup == 1 ? &m_YxClass : nGroup == 30 ? &m_YcClass : nullptr;
+    if (pClasses == nullptr || nFirst < 0 || nFirst > nLast || nLast >= static_cast<int>(pClasses->size()))
+        return false;
+    std::fill(pClasses->begin() + nFirst, pClasses->begin() + nLast + 1, nClass);
+    return true;
 }

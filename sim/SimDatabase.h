@@ -48,6 +48,14 @@ public:
     // An analog input set from outside; an event when it moves by the deadband or more.
     void SetAnalog(int nPoint, int nValue, std::uint64_t qwNow);
     void Freeze(bool bClear);
+    // The points nFirst to nLast of a group with events (1 binary inputs, 30 analogs) make
+    // their events in this class from now on; class 0: none. False for another group or
+    // points it lacks.
+    bool AssignClass(int nGroup, int nFirst, int nLast, int nClass);
+    int EventClass(SimEvent::Kind kind, int nPoint) const
+    {
+        return (kind == SimEvent::ANALOG ? m_YcClass : m_YxClass)[static_cast<std::size_t>(nPoint)];
+    }
 
     // Events of the given classes (bit c set for class c) and kinds (SimEvent::Kind bits)
     // not yet confirmed, in the order they happened.
@@ -72,6 +80,8 @@ private:
     std::vector<std::uint32_t> m_Ym;
     std::vector<std::uint32_t> m_Frozen;
     std::vector<int> m_Yk;
+    std::vector<int> m_YxClass;  // event class of each binary input, 0 none
+    std::vector<int> m_YcClass;
     std::vector<double> m_Yt;
     std::deque<SimEvent> m_Events;
     std::vector<SimEvent> m_History;

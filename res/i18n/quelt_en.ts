@@ -285,6 +285,61 @@
     </message>
 </context>
 <context>
+    <name>CAssignClassCmd</name>
+    <message>
+        <source>清除队列中其它命令，仅执行本命令</source>
+        <translation>Clear the other commands of the queue, run only this one</translation>
+    </message>
+    <message>
+        <source>将本命令增加到查询队列中</source>
+        <translation>Add this command to the queue</translation>
+    </message>
+    <message>
+        <source>无类别</source>
+        <translation>No class</translation>
+    </message>
+    <message>
+        <source>Class 1</source>
+        <translation>Class 1</translation>
+    </message>
+    <message>
+        <source>Class 2</source>
+        <translation>Class 2</translation>
+    </message>
+    <message>
+        <source>Class 3</source>
+        <translation>Class 3</translation>
+    </message>
+    <message>
+        <source>对象</source>
+        <translation>Object</translation>
+    </message>
+    <message>
+        <source>起始点号</source>
+        <translation>First point</translation>
+    </message>
+    <message>
+        <source>终止点号</source>
+        <translation>Last point</translation>
+    </message>
+    <message>
+        <source>事件类别</source>
+        <translation>Event class</translation>
+    </message>
+    <message>
+        <source>运行次数[0为循环执行]</source>
+        <translation>Run count [0 repeats without end]</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>CChannelParam</name>
     <message>
         <source>波特率[&amp;B]</source>
@@ -1103,6 +1158,18 @@ Report: %3</translation>
         <source>class=1,2,3 之类的类别列表</source>
         <translation>a list of classes such as class=1,2,3</translation>
     </message>
+    <message>
+        <source>1.0, 3.0, 10.0, 20.0, 21.0, 30.0 或 40.0</source>
+        <translation>1.0, 3.0, 10.0, 20.0, 21.0, 30.0 or 40.0</translation>
+    </message>
+    <message>
+        <source>range=起-止 (0 到 65535, 起不大于止) 或 class=1, 2, 3, none</source>
+        <translation>range=first-last (0 to 65535, first not above last) or class=1, 2, 3, none</translation>
+    </message>
+    <message>
+        <source>分配类别的命令带 range= 和 class=</source>
+        <translation>a class assignment with range= and class=</translation>
+    </message>
 </context>
 <context>
     <name>Commands</name>
@@ -1389,6 +1456,66 @@ Report: %3</translation>
     <message>
         <source>允许RTU主动上送</source>
         <translation>Enable unsolicited responses</translation>
+    </message>
+    <message>
+        <source>遥信</source>
+        <translation>binary input</translation>
+    </message>
+    <message>
+        <source>双点遥信</source>
+        <translation>double-bit input</translation>
+    </message>
+    <message>
+        <source>遥控状态</source>
+        <translation>binary output status</translation>
+    </message>
+    <message>
+        <source>电度</source>
+        <translation>counter</translation>
+    </message>
+    <message>
+        <source>冻结电度</source>
+        <translation>frozen counter</translation>
+    </message>
+    <message>
+        <source>遥测</source>
+        <translation>analog input</translation>
+    </message>
+    <message>
+        <source>遥调状态</source>
+        <translation>analog output status</translation>
+    </message>
+    <message>
+        <source>起始点号 %1 大于终止点号 %2</source>
+        <translation>First point %1 is above the last point %2</translation>
+    </message>
+    <message>
+        <source>终止点号 %1 超出RTU的%2点数 %3</source>
+        <translation>Last point %1 is past the RTU's %3 points of %2</translation>
+    </message>
+    <message>
+        <source>电度冻结并清零(20.0)</source>
+        <translation>Freeze and clear counters (20.0)</translation>
+    </message>
+    <message>
+        <source>电度冻结, 不回答(20.0)</source>
+        <translation>Freeze counters, no acknowledgement (20.0)</translation>
+    </message>
+    <message>
+        <source>电度冻结并清零, 不回答(20.0)</source>
+        <translation>Freeze and clear counters, no acknowledgement (20.0)</translation>
+    </message>
+    <message>
+        <source>分配事件类别</source>
+        <translation>Assign event class</translation>
+    </message>
+    <message>
+        <source> %1.0 点号=%2-%3 无类别</source>
+        <translation> %1.0 points %2-%3 to no class</translation>
+    </message>
+    <message>
+        <source> %1.0 点号=%2-%3 Class %4</source>
+        <translation> %1.0 points %2-%3 to class %4</translation>
     </message>
 </context>
 <context>

@@ -2,7 +2,9 @@
 // lays them out; and a command's text as a profile holds it.
 #include <gtest/gtest.h>
 
+#include "commands/CommandQueue.h"
 #include "commands/CommandSyntax.h"
+#include "core/Config.h"
 #include "proto/Command.h"
 #include "proto/Objects.h"
 #include "support/Hex.h"
@@ -137,6 +139,12 @@ TEST(ObjectCodecTest, ACommandIsOneLineOfTextAndBackWithEveryOption)
         "DIRECT_OPERATE 41.3 point=2 value=12.5",
         "OPERATE 41.4 point=1024 value=-0.001",
         "SELECT 41.1 point=0 value=-2147483648",
+        "ENABLE_UNSOLICITED class=1,3",
+        "COLD_RESTART",
+        "ASSIGN_CLASS 1.0 range=0-7 class=2",
+        "ASSIGN_CLASS 30.0 range=300-310 class=none",
+        "FREEZE_CLEAR 20.0",
+        "IMMED_FREEZE_NR 20.0",
     };
     for (const char* pszLine : lines) {
         CommandItem command;
@@ -148,6 +156,21 @@ TEST(ObjectCodecTest, ACommandIsOneLineOfTextAndBackWithEveryOption)
     std::string error;
     ASSERT_TRUE(ParseCommandSyntax("DIRECT_OPERATE 12.1 point=3 latch-on", latch, error));
     EXPECT_EQ(ToHex(CommandObjects(latch)), "0C 01 28 01 00 03 00 03 01 00 00 00 00 00 00 00 00 00");
+    const struct {
+        const char* line;
+        const char* objects;
+    } requests[] = {
+        {"ASSIGN_CLASS 1.0 range=0-7 class=2", "3C 03 06 01 00 00 00 07"},
+        {"ASSIGN_CLASS 30.0 range=300-310 class=none", "3C 01 06 1E 00 01 2C 01 36 01"},
+        {"ENABLE_UNSOLICITED class=1,3", "3C 02 06 3C 04 06"},
+        {"FREEZE_CLEAR 20.0", "14 00 06"},
+        {"COLD_RESTART", ""},
+    };
+    for (const auto& r : requests) {
+        CommandItem command;
+        ASSERT_TRUE(ParseCommandSyntax(r.line, command, error)) << r.line;
+        EXPECT_EQ(ToHex(CommandObjects(command)), r.objects) << r.line;
+    }
 }
 
 TEST(ObjectCodecTest, ABadCommandLineNamesWhatIsWrong)
@@ -168,6 +191,11 @@ TEST(ObjectCodecTest, ABadCommandLineNamesWhatIsWrong)
         {"SELECT 41.2 point=1", "遥调命令带 point= 和 value="},
         {"SELECT 12.1 trip", "遥控命令带 point="},
         {"READ 60.2 point=1", "此命令没有选项 (而非 point=1)"},
+        {"COLD_RESTART 0.0", "此命令没有选项 (而非 0.0)"},
+        {"ENABLE_UNSOLICITED class=1,4", "class=1,2,3 之类的类别列表 (而非 class=1,4)"},
+        {"ASSIGN_CLASS 12.0 range=0-7 class=2", "1.0, 3.0, 10.0, 20.0, 21.0, 30.0 或 40.0 (而非 12.0)"},
+        {"ASSIGN_CLASS 1.0 range=7-0 class=2", "range=起-止 (0 到 65535, 起不大于止) 或 class=1, 2, 3, none (而非 range=7-0)"},
+        {"ASSIGN_CLASS 1.0 range=0-7", "分配类别的命令带 range= 和 class="},
     };
     for (const auto& c : cases) {
         CommandItem command;
@@ -175,4 +203,14 @@ TEST(ObjectCodecTest, ABadCommandLineNamesWhatIsWrong)
         EXPECT_FALSE(ParseCommandSyntax(c.line, command, error)) << c.line;
         EXPECT_EQ(error, c.error) << c.line;
     }
+}
+
+TEST(ObjectCodecTest, AClassAssignmentPastTheRtusPointsIsRefusedNamingTheField)
+{
+    SetConfigDefaults();  // 128 binary inputs, 128 analogs, 64 counters
+    EXPECT_EQ(AssignRangeFault(1, 0, 127), "");
+    EXPECT_EQ(AssignRangeFault(1, 0, 128), "终止点号 128 超出RTU的遥信点数 128");
+    EXPECT_EQ(AssignRangeFault(21, 10, 64), "终止点号 64 超出RTU的冻结电度点数 64");
+    EXPECT_EQ(AssignRangeFault(30, 9, 8), "起始点号 9 大于终止点号 8");
+    EXPECT_EQ(AssignRangeFault(40, 0, 65535), "") << "no count configured for analog outputs";
 }

@@ -567,3 +567,26 @@ TEST_F(OutstationTest, ARepeatedRequestGetsTheSameResponseAgain)
 }
 
 }  // namespace
+
+TEST_F(OutstationTest, ClassAssignmentMovesThePointsEventsOrStopsThem)
+{
+    const auto iin2 = [this] {
+        const std::vector<std::uint8_t> response = Response();
+        return response.size() >= 4 ? response[3] : 0xFF;
+    };
+    Request("C1 16 3C 01 06 01 00 00 00 07");  // binary inputs 0 to 7: no class
+    EXPECT_EQ(iin2(), 0x00);
+    CSimDatabase& db = m_pRtu->Database();
+    EXPECT_EQ(db.EventClass(SimEvent::BINARY, 7), 0);
+    EXPECT_EQ(db.EventClass(SimEvent::BINARY, 8), 1);
+    const std::size_t nEvents = db.EventCount();
+    db.SetBinary(3, db.Yx(3) ^ 1, 1000);
+    EXPECT_EQ(db.EventCount(), nEvents) << "a point of no class makes no event";
+    Request("C2 16 3C 04 06 1E 00 00 02 05");  // analogs 2 to 5: class 3
+    EXPECT_EQ(iin2(), 0x00);
+    EXPECT_EQ(db.EventClass(SimEvent::ANALOG, 5), 3);
+    Request("C3 16 3C 02 06 14 00 00 00 03");  // counters make no events here
+    EXPECT_EQ(iin2(), 0x02) << "IIN2.1";
+    Request("C4 16 3C 02 06 01 00 01 00 00 FF 00");  // past the 128 binary inputs
+    EXPECT_EQ(iin2(), 0x04) << "IIN2.2";
+}

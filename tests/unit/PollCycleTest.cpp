@@ -116,8 +116,8 @@ protected:
             }
             return;  // confirms get no response
         }
-        if (!m_bAnswer)
-            return;
+        if (!m_bAnswer || !fc::IsAnswered(segment.at(2)))
+            return;  // no acknowledgement asked: none given
         if (m_nDropAnswers > 0) {
             --m_nDropAnswers;  // lost on the line
             return;
@@ -378,6 +378,22 @@ TEST_F(PollCycleTest, ARestartIsWaitedForAsTheRtuAsksThenTheLinkIsResetBeforeAny
     EXPECT_EQ(m_nLinkResets, nResets + 1) << "the wait is over: the link is reset first";
     EXPECT_EQ(TakeRequests(), std::vector<std::string>{"01 50 01 06"});
     EXPECT_EQ(g_AlarmLog.Texts(), (std::vector<std::string>{"RTU冷启动: 等待 2000 ms 后复位链路", "RTU重启等待结束, 复位链路"}));
+}
+
+TEST_F(PollCycleTest, RequestsWithoutAcknowledgementAwaitNothingAndTheNextGoesAtOnce)
+{
+    g_nAskMode = ASK_MANUAL;
+    CommandQueue().Queue(*FindMenuCommand(32869), ManualChoice{});  // freeze, no acknowledgement
+    ManualChoice add;
+    add.nQueueMode = 1;
+    CommandQueue().Queue(*FindMenuCommand(32870), add);  // freeze and clear, no acknowledgement
+    CommandQueue().Queue(*FindMenuCommand(32868), add);  // freeze and clear
+    CommandQueue().Queue(*FindMenuCommand(32816), add);  // the frozen counters
+    RunUntilRequests(4);
+    EXPECT_EQ(TakeRequests(), (std::vector<std::string>{"08 14 00 06", "0A 14 00 06", "09 14 00 06", "01 15 01 06"}));
+    RunFor(10);
+    EXPECT_EQ(RecvText().find("Receiving TimeOut"), std::string::npos) << "no answer was awaited";
+    EXPECT_TRUE(g_AlarmLog.Texts().empty());
 }
 
 TEST_F(PollCycleTest, DelayMeasurementFromTheMenuIsSentAsFunction23)
