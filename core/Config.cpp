@@ -8,6 +8,9 @@ ConfigWord g_nStopBits;
 ConfigWord g_nAskMode;
 ConfigWord g_nCallMode;
 ConfigWord g_nUnsolClasses;
+ConfigWord g_nLinkTimeoutMs;
+ConfigWord g_nAnswerTimeoutS;
+ConfigWord g_nSelectTimeoutS;
 ConfigWord g_nScanPeriod;
 ConfigWord g_nRtuAddress;
 ConfigWord g_nMasterAddress;
@@ -31,6 +34,7 @@ const ConfigDefault kDefaults[] = {
     {g_nMasterAddress, 3246},     {g_nYxPoints, 128},        {g_nYcPoints, 128},
     {g_nYmPoints, 64},            {g_nTimeFormat, TIME_FORMAT_MONTH},
     {g_nKeepAliveSeconds, 60},    {g_nUnsolClasses, 0},
+    {g_nLinkTimeoutMs, 3000},     {g_nAnswerTimeoutS, 0},    {g_nSelectTimeoutS, 10},
 };
 
 // The words hold their defaults from the start, so nothing ever reads a zero speed.

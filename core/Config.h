@@ -23,6 +23,12 @@ extern ConfigWord g_nKeepAliveSeconds;  // TCP: silence after which the RTU's li
 // Automatic mode: the classes whose unsolicited responses the start-up enables at its end
 // (bit n is class n, 1 to 3); 0 keeps them disabled.
 extern ConfigWord g_nUnsolClasses;
+// Time-outs for a slow line (radio, satellite): the link's wait for an ACK or answer (ms),
+// the application's wait for a response (s; 0: three scan periods, at least 6 s) and the
+// RTU's select time-out, within which an operate must follow its select (s).
+extern ConfigWord g_nLinkTimeoutMs;
+extern ConfigWord g_nAnswerTimeoutS;
+extern ConfigWord g_nSelectTimeoutS;
 
 enum ComPort { COM1 = 0, COM2 = 1 };
 enum AskMode { ASK_AUTO = 0, ASK_MANUAL = 1 };

@@ -102,7 +102,14 @@ struct ControlOutcome {
         SENT_UNANSWERED,  // a direct operate without acknowledgement went to the line
     };
     // Why an operate queued behind its select did not go.
-    enum class Cancel { SELECT_STATUS, SELECT_REFUSED_BY_IIN, SELECT_MISMATCH, SELECT_LATE, SELECT_UNANSWERED };
+    enum class Cancel {
+        SELECT_STATUS,
+        SELECT_REFUSED_BY_IIN,
+        SELECT_MISMATCH,
+        SELECT_LATE,
+        SELECT_UNANSWERED,
+        SELECT_EXPIRED,  // the RTU's select time-out (nStatus seconds) ran out before the operate
+    };
     CommandItem command;  // byFunc says select, operate or direct operate
     Result result = Result::SUCCEEDED;
     Cancel cancel = Cancel::SELECT_UNANSWERED;

@@ -31,7 +31,8 @@ bool CAppProcedure::OperateMayFollow(const CommandItem& operate)
     // select itself; one queued alone is the operator's own choice.
     if (!operate.bWithSelect)
         return true;
-    const CControlJudge::OperateVerdict verdict = m_ControlJudge.JudgeOperate(operate);
+    m_ControlJudge.SetSelectTimeout(m_Settings.nSelectTimeoutS * 1000LL);
+    const CControlJudge::OperateVerdict verdict = m_ControlJudge.JudgeOperate(operate, MonotonicMs());
     Report(verdict.outcomes);
     return verdict.bSend;
 }

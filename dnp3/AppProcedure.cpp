@@ -189,7 +189,7 @@ void CAppProcedure::WaitStep(std::int64_t nNowMs)
         }
         // Any other function: the wait goes on.
     }
-    m_App.CheckTimeOut(nNowMs, 3000LL * m_Settings.WaitPeriod());
+    m_App.CheckTimeOut(nNowMs, m_Settings.AnswerTimeoutMs());
     if (m_App.GetState() == CAppLayer::State::FAILED)
         g_EngineStatus.Count(CEngineStatusBoard::TIME_OUTS);
 }

@@ -88,6 +88,7 @@ int CAppProcedure::SendControl(const CommandItem& command)
     const int nResult = SendRequest(command.byFunc, objects.data(), static_cast<int>(objects.size()), true);
     if (nResult == 0) {
         if (fc::IsAnswered(command.byFunc)) {
+            m_ControlJudge.SetAnswerLimit(m_Settings.AnswerTimeoutMs());
             Report(m_ControlJudge.OnControlSent(command, m_App.RequestSeq(), MonotonicMs(), m_App.IsRepeat()));
         } else {
             // Never answered: its one outcome is that it went, after the control before it.

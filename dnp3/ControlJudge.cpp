@@ -28,7 +28,8 @@ CControlJudge::Outcomes CControlJudge::OnControlSent(const CommandItem& command,
     m_bySeq = bySeq;
     m_Objects = std::move(objects);
     m_bAwaited = true;
-    m_nDeadlineMs = nNowMs + kAnswerLimitMs;
+    m_nDeadlineMs = nNowMs + m_nAnswerLimitMs;
+    m_nSentMs = nNowMs;
     if (command.byFunc == fc::SELECT)
         m_SelectOutcome = SelectOutcome::AWAITED;
     return outcomes;
@@ -95,7 +96,7 @@ CControlJudge::Outcomes CControlJudge::TellTimedOut()
     return {Outcome(Result::TIMED_OUT)};
 }
 
-CControlJudge::OperateVerdict CControlJudge::JudgeOperate(const CommandItem& operate)
+CControlJudge::OperateVerdict CControlJudge::JudgeOperate(const CommandItem& operate, std::int64_t nNowMs)
 {
     OperateVerdict verdict;
     const bool bItsSelect = m_Command.byFunc == fc::SELECT && m_Objects == CommandObjects(operate);
@@ -105,8 +106,13 @@ CControlJudge::OperateVerdict CControlJudge::JudgeOperate(const CommandItem& ope
     cancelled.command = operate;
     switch (bItsSelect ? m_SelectOutcome : SelectOutcome::AWAITED) {
     case SelectOutcome::CONFIRMED:
-        verdict.bSend = true;
-        return verdict;
+        if (nNowMs - m_nSentMs < m_nSelectTimeoutMs) {
+            verdict.bSend = true;
+            return verdict;
+        }
+        cancelled.cancel = Cancel::SELECT_EXPIRED;  // the RTU would refuse it (status 1)
+        cancelled.nStatus = static_cast<int>((m_nSelectTimeoutMs + 999) / 1000);
+        break;
     case SelectOutcome::REFUSED:
         cancelled.cancel = Cancel::SELECT_STATUS;
         cancelled.nStatus = m_bySelectStatus;

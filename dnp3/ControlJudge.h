@@ -4,6 +4,7 @@
 // against the command's own objects (status, and whether it is that object at all), an IIN
 // that says why it was refused, or a time-out. A select's outcome decides whether the
 // operate queued with it may follow.
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -11,7 +12,11 @@
 
 class CControlJudge {
 public:
-    static constexpr std::int64_t kAnswerLimitMs = 15'000;
+    static constexpr std::int64_t kAnswerLimitMs = 15'000;  // unless the answer may take longer
+    // A slow line's answer time-out, when it is longer than kAnswerLimitMs.
+    void SetAnswerLimit(std::int64_t nMs) { m_nAnswerLimitMs = std::max(nMs, kAnswerLimitMs); }
+    // The RTU refuses an operate that comes later than this after its select.
+    void SetSelectTimeout(std::int64_t nMs) { m_nSelectTimeoutMs = nMs; }
 
     // A control went out with this sequence. A control still without its outcome is told
     // now as timed out: the answer to it can no longer be told from the new one's, and its
@@ -41,7 +46,8 @@ public:
         bool bSend = false;
         Outcomes outcomes;  // the select's own outcome if still untold, then why not
     };
-    OperateVerdict JudgeOperate(const CommandItem& operate);
+    // An operate due after the RTU's select time-out ran out is not sent either.
+    OperateVerdict JudgeOperate(const CommandItem& operate, std::int64_t nNowMs = 0);
 
 private:
     enum class SelectOutcome { AWAITED, CONFIRMED, REFUSED, REFUSED_BY_IIN, MISMATCH, LATE };
@@ -54,6 +60,9 @@ private:
     obj::Octets m_Objects;  // what it sent
     bool m_bAwaited = false;      // sent, and its outcome not yet told
     std::int64_t m_nDeadlineMs = 0;
+    std::int64_t m_nSentMs = 0;  // when the control awaited or last judged went out
+    std::int64_t m_nAnswerLimitMs = kAnswerLimitMs;
+    std::int64_t m_nSelectTimeoutMs = 10'000;
     SelectOutcome m_SelectOutcome = SelectOutcome::AWAITED;  // of the last select
     std::uint8_t m_bySelectStatus = 0;
     int m_nIinRefusalBit = -1;  // REFUSED_BY_IIN: why

@@ -15,5 +15,8 @@ EngineSettings EngineSettings::Read()
     s.nKeepAliveSeconds = std::max(word(g_nKeepAliveSeconds), 1);
     s.nBaudRate = std::max(word(g_nBaudRate), 1);
     s.byUnsolClasses = static_cast<std::uint8_t>(word(g_nUnsolClasses) & 0x0E);
+    s.nLinkTimeoutMs = std::clamp(word(g_nLinkTimeoutMs), 500, 60000);
+    s.nAnswerTimeoutS = std::clamp(word(g_nAnswerTimeoutS), 0, 600);
+    s.nSelectTimeoutS = std::clamp(word(g_nSelectTimeoutS), 1, 600);
     return s;
 }

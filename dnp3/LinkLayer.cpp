@@ -136,7 +136,7 @@ void CLinkLayer::WriteQueuedFrame()
 
 void CLinkLayer::CheckAnswer(std::int64_t nNowMs)
 {
-    if (nNowMs - m_tmResponse <= kAnswerTimeoutMs && !m_bRxError)
+    if (nNowMs - m_tmResponse <= m_nAnswerTimeoutMs && !m_bRxError)
         return;
     const bool bSpoilt = m_bRxError;  // an answer came, spoilt: the RTU is there
     if (m_bRxError) {

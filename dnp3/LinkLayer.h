@@ -26,8 +26,7 @@ public:
         ~IHost() = default;
     };
 
-    static constexpr int kAnswerTimeout = 3;         // seconds
-    static constexpr std::int64_t kAnswerTimeoutMs = kAnswerTimeout * 1000;
+    static constexpr std::int64_t kAnswerTimeoutMs = 3000;  // unless the operator sets another
     static constexpr int kMaxRetransmissions = 3;
     static constexpr std::size_t kMaxRecvQueue = 64;  // segments; a response has at most 9
 
@@ -35,6 +34,9 @@ public:
 
     // The addresses frames are sent with and answered to.
     void SetAddresses(int nMaster, int nRtu);
+    // How long an ACK or an answer is waited for before the frame is sent again.
+    void SetAnswerTimeout(std::int64_t nMs) { m_nAnswerTimeoutMs = nMs; }
+    std::int64_t AnswerTimeoutMs() const { return m_nAnswerTimeoutMs; }
 
     // One send step: the next queued frame, the wait for its answer with retransmissions,
     // and every nMaintenancePeriod seconds the link reset or the busy RTU's status.
@@ -86,6 +88,7 @@ public:
     bool LastFrameRefused() const { return m_bLastFrameRefused; }
 
 private:
+    std::int64_t m_nAnswerTimeoutMs = kAnswerTimeoutMs;
     static constexpr std::uint8_t AWAIT_LINK = 1;  // ACK or link status to a frame sent
     static constexpr std::uint8_t AWAIT_APP = 2;   // an application response
 

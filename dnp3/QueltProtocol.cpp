@@ -29,6 +29,7 @@ void CQueltProtocol::TakeSettings()
 {
     m_Settings = EngineSettings::Read();
     m_Link.SetAddresses(m_Settings.nMaster, m_Settings.nRtu);
+    m_Link.SetAnswerTimeout(m_Settings.nLinkTimeoutMs);
 }
 
 void CQueltProtocol::PollStep()
@@ -81,7 +82,7 @@ void CQueltProtocol::KeepAliveStep()
     }
     if (!m_bKeepAliveSent)
         m_bKeepAliveSent = m_Link.RequestLinkStatus();
-    if (nSilentMs >= nPeriodMs + CLinkLayer::kAnswerTimeout * 1000LL)
+    if (nSilentMs >= nPeriodMs + m_Settings.nLinkTimeoutMs)
         m_Port.Line().Drop(lang::Fill(lang::translate("Engine", "保活无应答, %1 秒未收到数据"), nSilentMs / 1000));
 }
 

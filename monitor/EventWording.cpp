@@ -46,6 +46,7 @@ struct OutcomeWords {
     const char* pszSelectLate;
     const char* pszSelectUnanswered;
     const char* pszSentUnanswered;  // a direct operate without acknowledgement
+    const char* pszSelectExpired;
 };
 
 const OutcomeWords kRelayWords = {
@@ -65,6 +66,7 @@ const OutcomeWords kRelayWords = {
     QT_TRANSLATE_NOOP("EventWording", "遥控选点返校超时, 遥控执行已取消 !"),
     QT_TRANSLATE_NOOP("EventWording", "遥控选点无返校, 遥控执行已取消 !"),
     QT_TRANSLATE_NOOP("EventWording", "遥控直接执行(不回答)已发出 !"),
+    QT_TRANSLATE_NOOP("EventWording", "遥控选点已超过RTU的选择时限 %1 s, 遥控执行已取消 !"),
 };
 
 const OutcomeWords kSetpointWords = {
@@ -84,6 +86,7 @@ const OutcomeWords kSetpointWords = {
     QT_TRANSLATE_NOOP("EventWording", "遥调选择返校超时, 遥调执行已取消 !"),
     QT_TRANSLATE_NOOP("EventWording", "遥调选择无返校, 遥调执行已取消 !"),
     QT_TRANSLATE_NOOP("EventWording", "遥调直接执行(不回答)已发出 !"),
+    QT_TRANSLATE_NOOP("EventWording", "遥调选择已超过RTU的选择时限 %1 s, 遥调执行已取消 !"),
 };
 
 // "遥控选点超时 ! 点号=5 合 ...": the outcome first, then what it acts on, then the detail.
@@ -135,6 +138,8 @@ std::string ControlOutcomeText(const ev::ControlOutcome& o)
         return OutcomeLine(w.pszSelectMismatch, o.command);
     case Cancel::SELECT_LATE:
         return OutcomeLine(w.pszSelectLate, o.command);
+    case Cancel::SELECT_EXPIRED:
+        return cancelled(w.pszSelectExpired, std::to_string(o.nStatus));
     case Cancel::SELECT_UNANSWERED:
         break;
     }

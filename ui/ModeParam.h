@@ -6,6 +6,7 @@
 #include <QDialog>
 
 class QCheckBox;
+class QLineEdit;
 class QRadioButton;
 
 class CModeParam : public QDialog {
@@ -19,6 +20,11 @@ public:
     // Radios 1006 "禁止" (0) and 1007 "允许" (the classes of checks 1008 to 1010, bit n
     // class n); enabling none is disabling.
     int m_nUnsolClasses = 0;
+    // Time-outs for slow lines: edits 1020 (link, ms), 1021 (answer, s; 0 from the scan
+    // period) and 1022 (the RTU's select time-out, s).
+    int m_nLinkTimeoutMs = 3000;
+    int m_nAnswerTimeoutS = 0;
+    int m_nSelectTimeoutS = 10;
 
     void accept() override;
 
@@ -35,4 +41,7 @@ private:
     QRadioButton* m_pUnsolOff;
     QRadioButton* m_pUnsolOn;
     QCheckBox* m_pUnsolClass[3];
+    QLineEdit* m_pLinkTimeout;
+    QLineEdit* m_pAnswerTimeout;
+    QLineEdit* m_pSelectTimeout;
 };

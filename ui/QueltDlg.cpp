@@ -190,11 +190,17 @@ void CQueltDlg::OnModeParam()
     dlg.m_nAskMode = g_nAskMode;
     dlg.m_nCallMode = g_nCallMode;
     dlg.m_nUnsolClasses = g_nUnsolClasses;
+    dlg.m_nLinkTimeoutMs = g_nLinkTimeoutMs;
+    dlg.m_nAnswerTimeoutS = g_nAnswerTimeoutS;
+    dlg.m_nSelectTimeoutS = g_nSelectTimeoutS;
     if (RunDialog(dlg) != QDialog::Accepted)
         return;
     g_nAskMode = dlg.m_nAskMode;
     g_nCallMode = dlg.m_nCallMode;
     g_nUnsolClasses = dlg.m_nUnsolClasses;
+    g_nLinkTimeoutMs = dlg.m_nLinkTimeoutMs;
+    g_nAnswerTimeoutS = dlg.m_nAnswerTimeoutS;
+    g_nSelectTimeoutS = dlg.m_nSelectTimeoutS;
     RefreshStatusLine();
 }
 

@@ -25,7 +25,7 @@ constexpr const char* kPortEntries[2] = {"COM1", "COM2"};
 const std::map<std::string, std::vector<std::string>, std::less<>> kKeys = {
     {"line", {"type", "port", "baud", "data_bits", "parity", "stop_bits", "host", "tcp_port", "keep_alive"}},
     {"rtu", {"scan_period", "master_address", "rtu_address", "analog_inputs", "counters", "binary_inputs", "time_format"}},
-    {"mode", {"ask", "call", "unsolicited"}},
+    {"mode", {"ask", "call", "unsolicited", "link_timeout_ms", "answer_timeout", "select_timeout"}},
     {"queue", {"run_times", "command"}},
 };
 
@@ -149,6 +149,15 @@ std::string ReadValue(const std::string& section, const std::string& key, std::s
             if (value != "off" && !ParseClassList(value, byClasses))
                 return translate("StationProfile", "off 或类别列表, 如 1,2,3");
             p.nUnsolClasses = byClasses;
+        } else if (key == "link_timeout_ms") {
+            if (!ReadNumber(value, 500, 60000, p.nLinkTimeoutMs))
+                return WholeNumber(500, 60000);
+        } else if (key == "answer_timeout") {
+            if (!ReadNumber(value, 0, 600, p.nAnswerTimeoutS))
+                return WholeNumber(0, 600);
+        } else if (key == "select_timeout") {
+            if (!ReadNumber(value, 1, 600, p.nSelectTimeoutS))
+                return WholeNumber(1, 600);
         }
     } else if (section == "queue") {
         if (key == "run_times") {
@@ -179,6 +188,9 @@ void ApplyAllButTheLine(const StationProfile& p)
     g_nAskMode = p.nAskMode;
     g_nCallMode = p.nCallMode;
     g_nUnsolClasses = p.nUnsolClasses;
+    g_nLinkTimeoutMs = p.nLinkTimeoutMs;
+    g_nAnswerTimeoutS = p.nAnswerTimeoutS;
+    g_nSelectTimeoutS = p.nSelectTimeoutS;
     CommandQueue().Load(p.queue, p.nRunTimes);
 }
 
@@ -192,6 +204,9 @@ StationProfile CurrentProfile()
     p.nAskMode = g_nAskMode;
     p.nCallMode = g_nCallMode;
     p.nUnsolClasses = g_nUnsolClasses;
+    p.nLinkTimeoutMs = g_nLinkTimeoutMs;
+    p.nAnswerTimeoutS = g_nAnswerTimeoutS;
+    p.nSelectTimeoutS = g_nSelectTimeoutS;
     p.queue = CommandQueue().Entries();
     p.nRunTimes = CommandQueue().RunsEndlessly() ? 0 : CommandQueue().RunCount();
     return p;
@@ -226,6 +241,9 @@ std::string ProfileText(const StationProfile& p)
         << "call = " << (p.nCallMode == CALL_BY_CLASS ? "class" : "object") << "\n"
         << "unsolicited = " << (p.nUnsolClasses == 0 ? "off" : ClassListText(static_cast<std::uint8_t>(p.nUnsolClasses)))
         << "\n"
+        << "link_timeout_ms = " << p.nLinkTimeoutMs << "\n"
+        << "answer_timeout = " << p.nAnswerTimeoutS << "\n"
+        << "select_timeout = " << p.nSelectTimeoutS << "\n"
         << "\n[queue]\n"
         << "run_times = " << p.nRunTimes << "\n";
     for (const CommandItem& item : p.queue)

@@ -19,6 +19,9 @@ struct StationProfile {
     int nAskMode = 0;
     int nCallMode = 0;
     int nUnsolClasses = 0;  // enabled at the end of the automatic start-up; 0 none
+    int nLinkTimeoutMs = 3000;
+    int nAnswerTimeoutS = 0;  // 0: three scan periods
+    int nSelectTimeoutS = 10;
     std::vector<CommandItem> queue;
     int nRunTimes = 1;  // 0 runs endlessly
     bool operator==(const StationProfile&) const = default;

@@ -652,6 +652,22 @@
         <source>RTU主动上送 (启动过程结束时)</source>
         <translation>Unsolicited responses (at the end of the start-up)</translation>
     </message>
+    <message>
+        <source>超时 (慢速线路, 如无线或卫星)</source>
+        <translation>Time-outs (slow lines such as radio or satellite)</translation>
+    </message>
+    <message>
+        <source>链路确认超时(毫秒)</source>
+        <translation>Link confirm time-out (ms)</translation>
+    </message>
+    <message>
+        <source>应答超时(秒, 0为扫描周期的3倍)</source>
+        <translation>Answer time-out (s, 0: three scan periods)</translation>
+    </message>
+    <message>
+        <source>RTU选择超时(秒)</source>
+        <translation>RTU select time-out (s)</translation>
+    </message>
 </context>
 <context>
     <name>CQueltCmd</name>
@@ -1491,7 +1507,7 @@ Report: %3</translation>
     </message>
     <message>
         <source>终止点号 %1 超出RTU的%2点数 %3</source>
-        <translation>Last point %1 is past the RTU's %3 points of %2</translation>
+        <translation>Last point %1 is past the RTU&apos;s %3 points of %2</translation>
     </message>
     <message>
         <source>电度冻结并清零(20.0)</source>
@@ -2531,6 +2547,14 @@ Report: %3</translation>
     <message>
         <source>RTU重启等待结束, 复位链路</source>
         <translation>RTU restart wait over, resetting the link</translation>
+    </message>
+    <message>
+        <source>遥控选点已超过RTU的选择时限 %1 s, 遥控执行已取消 !</source>
+        <translation>Control select older than the RTU's select time-out of %1 s, operate cancelled !</translation>
+    </message>
+    <message>
+        <source>遥调选择已超过RTU的选择时限 %1 s, 遥调执行已取消 !</source>
+        <translation>Setpoint select older than the RTU's select time-out of %1 s, operate cancelled !</translation>
     </message>
 </context>
 <context>

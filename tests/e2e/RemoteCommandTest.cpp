@@ -199,3 +199,27 @@ TEST_F(RemoteCommandTest, ARepeatedUnsolicitedResponseIsConfirmedAgainAndNotTake
     EXPECT_EQ(ReportedEventLines(), expected);
     EXPECT_EQ(RepeatLines(), 0) << "no event came to the window twice";
 }
+
+// An RTU behind a slow radio link answers 4 s after each request: past the link's default
+// wait of 3 s. With the time-outs set for it, a setpoint and a relay go through, one true
+// line each, and no link failure is said.
+TEST_F(RemoteCommandTest, AFourSecondTurnaroundWorksOnceTheTimeOutsAreSet)
+{
+    g_nAskMode = ASK_MANUAL;
+    g_nLinkTimeoutMs = 6000;
+    g_nAnswerTimeoutS = 15;
+    Queue(32862, Setpoint(2, 2, 1234));
+    ManualChoice relay;
+    relay.nQueueMode = 1;
+    relay.nPoint = 5;
+    Queue(32817, relay);
+    SimOptions options = QuietRtu();
+    options.nReplyDelayMs = 4000;
+    Start(options);
+    const std::vector<std::string> expected = {"遥调选择成功 ! 点号=2 值=1234", "遥调执行成功 ! 点号=2 值=1234",
+                                               "遥控选点成功 ! 点号=5 合", "遥控执行成功 ! 点号=5 合"};
+    ASSERT_TRUE(RunUntil([&] { return Outcomes().size() >= expected.size(); }, 60)) << Outcomes().size();
+    EXPECT_EQ(Outcomes(), expected);
+    EXPECT_EQ(CountAlarms("链路层通讯失败 ！"), 0);
+    EXPECT_EQ(m_RecvText.find("Receiving TimeOut"), std::string::npos);
+}

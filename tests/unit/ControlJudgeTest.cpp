@@ -170,3 +170,20 @@ TEST(ControlJudgeTest, ASetpointIsJudgedAgainstItsOwnObjectAndWordedAsOne)
     judge.OnControlSent(SetpointCommand(fc::DIRECT_OPERATE, 3, 7, 12.5), 4, 0);
     EXPECT_EQ(Words(judge.TakeEcho(echo("29 03 28 01 00 07 00 00 00 48 41 00"), false)), "遥调直接执行成功 ! 点号=7 值=12.5");
 }
+
+TEST(ControlJudgeTest, AnOperateDueAfterTheRtusSelectTimeOutIsNotSentAndSaysWhy)
+{
+    const CommandItem select = Relay(fc::SELECT, 5, false, 1000);
+    CommandItem operate = select;
+    operate.byFunc = fc::OPERATE;
+    CControlJudge judge;
+    judge.SetSelectTimeout(10'000);
+    judge.OnControlSent(select, 3, 0);
+    EXPECT_EQ(Words(judge.TakeEcho(Echo(0xC3, select, 0, 0), false)), "遥控选点成功 ! 点号=5 合");
+    EXPECT_TRUE(judge.JudgeOperate(operate, 9'999).bSend) << "within the RTU's time";
+    judge.OnControlSent(select, 4, 20'000);
+    judge.TakeEcho(Echo(0xC4, select, 0, 0), false);
+    const CControlJudge::OperateVerdict verdict = judge.JudgeOperate(operate, 30'000);
+    EXPECT_FALSE(verdict.bSend);
+    EXPECT_EQ(Words(verdict.outcomes), Lines{"遥控选点已超过RTU的选择时限 10 s, 遥控执行已取消 ! 点号=5 合"});
+}

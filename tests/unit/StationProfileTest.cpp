@@ -34,6 +34,9 @@ StationProfile Station7()
     p.nAskMode = ASK_AUTO;
     p.nCallMode = CALL_BY_OBJECT;
     p.nUnsolClasses = 0x0A;  // classes 1 and 3
+    p.nLinkTimeoutMs = 6000;  // a radio link
+    p.nAnswerTimeoutS = 12;
+    p.nSelectTimeoutS = 30;
     CommandItem enable{fc::ENABLE_UNSOLICITED, 60, 0};
     enable.byClasses = 0x06;
     p.queue = {{0x01, 60, 2},
@@ -74,6 +77,9 @@ time_format = utc
 ask = auto
 call = object
 unsolicited = 1,3
+link_timeout_ms = 6000
+answer_timeout = 12
+select_timeout = 30
 
 [queue]
 run_times = 0
@@ -172,6 +178,7 @@ TEST_F(StationProfileTest, AFaultNamesItsLineAndValueAndNothingOfTheProfileIsTak
          "第 2 行: command = SELECT 12.1 point=3 close speed=2: 应为遥控的选项 point=, close, trip, nul, pulse-on, "
          "pulse-off, latch-on, latch-off, count=, on=, off=, clear (而非 speed=2)"},
         {"[mode]\nunsolicited = 4\n", "第 2 行: unsolicited = 4: 应为off 或类别列表, 如 1,2,3"},
+        {"[mode]\nlink_timeout_ms = 100\n", "第 2 行: link_timeout_ms = 100: 应为500 到 60000 的整数"},
         {"[queue]\ncommand = READ 60.2 point=1 close on=0\n",
          "第 2 行: command = READ 60.2 point=1 close on=0: 应为此命令没有选项 (而非 point=1)"},
         {"[rtu]\nrtu_address = 1\nrtu_address = 2\n", "第 3 行: rtu_address 出现了两次"},
