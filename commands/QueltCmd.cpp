@@ -49,6 +49,7 @@ CQueltCmd::CQueltCmd(QWidget* pParent)
       m_pClear(WithId(new QCheckBox(tr("清除"), this), 1033)),
       m_pClass{WithId(new QCheckBox(tr("Class 1"), this), 1034), WithId(new QCheckBox(tr("Class 2"), this), 1035),
                WithId(new QCheckBox(tr("Class 3"), this), 1036)},
+      m_pClassLabel(new QLabel(tr("类别"), this)),
       m_pAutoModeNote(new QLabel(tr("当前为自动问答模式, 命令将在切换到人工询问后执行"), this))
 {
     setObjectName(QString::number(IDD));
@@ -81,7 +82,7 @@ CQueltCmd::CQueltCmd(QWidget* pParent)
     pFields->addWidget(m_pOffMs, 3, 3);
     pFields->addWidget(m_pClear, 4, 0, 1, 4);
     auto* pClasses = new QHBoxLayout;
-    pClasses->addWidget(new QLabel(tr("类别"), this));
+    pClasses->addWidget(m_pClassLabel);
     for (QCheckBox* pClass : m_pClass)
         pClasses->addWidget(pClass);
     pFields->addLayout(pClasses, 6, 0, 1, 4);
@@ -147,8 +148,9 @@ void CQueltCmd::showEvent(QShowEvent* pEvent)
         pControl->setEnabled(m_bCtrlFields != 0);
     for (int c = 0; c < 3; ++c) {
         m_pClass[c]->setChecked((m_byClasses & (2 << c)) != 0);
-        m_pClass[c]->setEnabled(m_bClassFields != 0);
+        m_pClass[c]->setVisible(m_bClassFields != 0);
     }
+    m_pClassLabel->setVisible(m_bClassFields != 0);
     m_pAutoModeNote->setVisible(g_nAskMode.load(std::memory_order_relaxed) == ASK_AUTO);
     QDialog::showEvent(pEvent);
 }

@@ -51,5 +51,6 @@ private:
     QLineEdit* m_pOffMs;
     QCheckBox* m_pClear;
     QCheckBox* m_pClass[3];
+    QLabel* m_pClassLabel;  // the classes are shown only for the command that takes them
     QLabel* m_pAutoModeNote;  // shown in automatic mode, where the queue is kept but not sent
 };
