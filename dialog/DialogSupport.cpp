@@ -37,16 +37,20 @@ int RunDialog(QDialog& dialog)
     return dialog.exec();
 }
 
-bool ConfirmControls(QLineEdit* pRunTimes, const QString& question)
+bool AskYesNo(QWidget* pOwner, const QString& question)
 {
-    QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), question, QMessageBox::NoButton,
-                    pRunTimes->window());
+    QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), question, QMessageBox::NoButton, pOwner);
     QPushButton* pYes = box.addButton(QCoreApplication::translate("DialogSupport", "是"), QMessageBox::YesRole);
     QPushButton* pNo = box.addButton(QCoreApplication::translate("DialogSupport", "否"), QMessageBox::NoRole);
-    box.setDefaultButton(pNo);  // Enter must not start a breaker cycling
+    box.setDefaultButton(pNo);  // Enter must not start a breaker cycling, nor end a run
     box.setEscapeButton(pNo);
     box.exec();
-    if (box.clickedButton() == pYes)
+    return box.clickedButton() == pYes;
+}
+
+bool ConfirmControls(QLineEdit* pRunTimes, const QString& question)
+{
+    if (AskYesNo(pRunTimes->window(), question))
         return true;
     pRunTimes->setFocus();
     pRunTimes->selectAll();

@@ -30,6 +30,9 @@ QLayout* ConfirmCancelButtons(QDialog* pDialog, const QString& confirm, const QS
 // dialog template. Returns its result.
 int RunDialog(QDialog& dialog);
 
+// Asks a question with "是" and "否", "否" the default and the answer to Escape; true for "是".
+bool AskYesNo(QWidget* pOwner, const QString& question);
+
 // Asks before a confirm runs controls ("是" / "否", "否" the default); true when the
 // operator confirms. Else the run-count field gets the focus, its text selected, so that
 // a count can be set or the dialog cancelled.

@@ -16,6 +16,7 @@
 #include "app/RunState.h"
 #include "channel/LineSettings.h"
 #include "channel/PortMap.h"
+#include "commands/CommandQueue.h"
 #include "core/Config.h"
 #include "core/EngineStatus.h"
 #include "dialog/DialogSupport.h"
@@ -229,11 +230,21 @@ void CQueltDlg::OnTimer(int nIDEvent)
     }
 }
 
+void CQueltDlg::OnExitKey()
+{
+    // A key pressed by mistake must not end polling or a queue of controls unasked; the
+    // exit command of the menu is deliberate and asks nothing.
+    const bool bBusy = g_nAskMode.load(std::memory_order_relaxed) == ASK_AUTO || !CommandQueue().Entries().empty();
+    if (bBusy && !AskYesNo(this, tr("确认退出 Quelt?")))
+        return;
+    reject();
+}
+
 void CQueltDlg::keyPressEvent(QKeyEvent* pEvent)
 {
     // No controls, so Enter and Escape both end the run, like the exit command.
     if (IsExitKey(pEvent)) {
-        reject();
+        OnExitKey();
         return;
     }
     QDialog::keyPressEvent(pEvent);
@@ -260,7 +271,7 @@ bool CQueltDlg::eventFilter(QObject* pWatched, QEvent* pEvent)
         // for its own navigation (Escape once more leaves it, as on the platform).
         if (pEvent->type() == QEvent::KeyPress && IsExitKey(static_cast<QKeyEvent*>(pEvent)) &&
             m_pMenuBar->activeAction() == nullptr) {
-            reject();
+            OnExitKey();
             return true;
         }
         return false;

@@ -73,6 +73,8 @@ public:
 protected:
     void timerEvent(QTimerEvent* pEvent) override;
     void keyPressEvent(QKeyEvent* pEvent) override;
+    // Enter or Escape on the strip: ends the run, after asking while it polls or holds commands.
+    void OnExitKey();
     void mousePressEvent(QMouseEvent* pEvent) override;
     void contextMenuEvent(QContextMenuEvent* pEvent) override;
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;

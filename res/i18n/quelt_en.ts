@@ -908,6 +908,10 @@ Report: %3</translation>
         <source>打开报告</source>
         <translation>Open report</translation>
     </message>
+    <message>
+        <source>确认退出 Quelt?</source>
+        <translation>End Quelt?</translation>
+    </message>
 </context>
 <context>
     <name>CRTUDialog</name>
@@ -2550,11 +2554,11 @@ Report: %3</translation>
     </message>
     <message>
         <source>遥控选点已超过RTU的选择时限 %1 s, 遥控执行已取消 !</source>
-        <translation>Control select older than the RTU's select time-out of %1 s, operate cancelled !</translation>
+        <translation>Control select older than the RTU&apos;s select time-out of %1 s, operate cancelled !</translation>
     </message>
     <message>
         <source>遥调选择已超过RTU的选择时限 %1 s, 遥调执行已取消 !</source>
-        <translation>Setpoint select older than the RTU's select time-out of %1 s, operate cancelled !</translation>
+        <translation>Setpoint select older than the RTU&apos;s select time-out of %1 s, operate cancelled !</translation>
     </message>
 </context>
 <context>

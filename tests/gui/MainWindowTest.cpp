@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "app/WindowLayout.h"
+#include "commands/CommandQueue.h"
+#include "commands/CommandTable.h"
 #include "core/Config.h"
 #include "core/TrafficLines.h"
 #include "gui/AppRun.h"
@@ -392,6 +394,33 @@ TEST_F(MainWindowTest, EnterOnTheStripEndsTheRun)
         bEnded = ProcessEventsUntil([&] { return !dlg.isVisible(); }, 1000);
     });
     EXPECT_TRUE(bEnded);
+}
+
+// A key pressed by mistake while the RTU is polled or commands are queued asks first; "否"
+// (the default) goes on; the menu's exit command asks nothing.
+TEST_F(MainWindowTest, EnterOrEscapeWhilePollingOrWithAQueueAsksBeforeEndingTheRun)
+{
+    for (const bool bAutomatic : {true, false}) {
+        bool bEnded = false;
+        RunQuelt([&](CQueltDlg& dlg) {
+            g_nAskMode = bAutomatic ? ASK_AUTO : ASK_MANUAL;
+            if (!bAutomatic)
+                CommandQueue().Queue(*FindMenuCommand(32791), ManualChoice{});
+            QWidget* pKeys = dlg.focusWidget() != nullptr ? dlg.focusWidget() : &dlg;
+            AskedBox asked;
+            AnswerNextBox(QStringLiteral("否"), asked);
+            QTest::keyClick(pKeys, Qt::Key_Escape);
+            EXPECT_EQ(asked.text, "确认退出 Quelt?") << bAutomatic;
+            EXPECT_EQ(asked.defaultButton, "否");
+            ProcessEventsUntil([] { return false; }, 200);
+            EXPECT_TRUE(dlg.isVisible()) << "否 goes on";
+            AnswerNextBox(QStringLiteral("是"), asked);
+            QTest::keyClick(pKeys, Qt::Key_Return);
+            bEnded = ProcessEventsUntil([&] { return !dlg.isVisible(); }, 1000);
+        });
+        EXPECT_TRUE(bEnded) << bAutomatic;
+        CommandQueue().Reset();
+    }
 }
 
 TEST_F(MainWindowTest, HelpShowsTheGuideFromTheMenuAndF1TheShortcutsAndTheAboutBox)
