@@ -148,9 +148,12 @@ void CAppProcedure::FollowUnsolicitedSwitch(const std::vector<std::uint8_t>& fra
     if (fragment.size() < 4 || IinRefusalBit(fragment[3]) >= 0 || m_RequestSent.size() < 2)
         return;
     std::uint8_t byClasses = 0;
-    for (std::size_t p = 2; const std::optional<obj::Header> h = obj::ReadHeader(m_RequestSent, p); p += h->nSize)
+    std::size_t p = 2;
+    while (const std::optional<obj::Header> h = obj::ReadHeader(m_RequestSent, p)) {
         if (h->byGroup == 60 && h->byVar >= 2 && h->byVar <= 4)
             byClasses = static_cast<std::uint8_t>(byClasses | 1u << (h->byVar - 1));
+        p += static_cast<std::size_t>(h->nSize);
+    }
     if (m_RequestSent[1] == fc::ENABLE_UNSOLICITED)
         m_byUnsolEnabled = static_cast<std::uint8_t>(m_byUnsolEnabled | byClasses);
     else
