@@ -115,6 +115,7 @@ struct ControlOutcome {
     Cancel cancel = Cancel::SELECT_UNANSWERED;
     int nStatus = 0;                  // FAILED_STATUS, SELECT_STATUS
     int nIinBit = -1;                 // REFUSED_BY_IIN, SELECT_REFUSED_BY_IIN
+    int nLateMs = -1;                 // an echo come after another request went out: how late
 };
 
 }  // namespace ev

@@ -41,7 +41,7 @@ void CAppProcedure::LateControlEcho(const std::vector<std::uint8_t>& fragment)
 {
     if ((fragment[0] & ac::CON) != 0)
         m_App.AskConfirm(fragment[0] & ac::SEQ);
-    ReportEvent(m_ControlJudge.TakeEcho(fragment, true));
+    ReportEvent(m_ControlJudge.TakeEcho(fragment, true, MonotonicMs()));
     PushResponse(ToResponseElement(fragment.data(), static_cast<int>(fragment.size())));
 }
 

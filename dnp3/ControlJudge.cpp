@@ -51,7 +51,7 @@ bool CControlJudge::IsLateEcho(const std::vector<std::uint8_t>& fragment, std::u
            fragment[kIinEnd] == m_Command.byGroup;
 }
 
-ev::ControlOutcome CControlJudge::TakeEcho(const std::vector<std::uint8_t>& fragment, bool bLate)
+ev::ControlOutcome CControlJudge::TakeEcho(const std::vector<std::uint8_t>& fragment, bool bLate, std::int64_t nNowMs)
 {
     m_bAwaited = false;
     const bool bSelect = m_Command.byFunc == fc::SELECT;
@@ -78,6 +78,8 @@ ev::ControlOutcome CControlJudge::TakeEcho(const std::vector<std::uint8_t>& frag
     }
     ev::ControlOutcome outcome = Outcome(byStatus != 0 ? Result::FAILED_STATUS : Result::SUCCEEDED);
     outcome.nStatus = byStatus;
+    if (bLate)
+        outcome.nLateMs = static_cast<int>(std::max<std::int64_t>(nNowMs - m_nSentMs, 0));
     return outcome;
 }
 

@@ -34,8 +34,9 @@ public:
     // The echo come after another request (byRequestSeq) went out: a single fragment with
     // the control's sequence whose first object is of the control's group.
     bool IsLateEcho(const std::vector<std::uint8_t>& fragment, std::uint8_t byRequestSeq) const;
-    // Judges the control by its answer.
-    ev::ControlOutcome TakeEcho(const std::vector<std::uint8_t>& fragment, bool bLate);
+    // Judges the control by its answer; a late one (come after another request went out)
+    // says how late, from the control going out to now.
+    ev::ControlOutcome TakeEcho(const std::vector<std::uint8_t>& fragment, bool bLate, std::int64_t nNowMs = 0);
     // A control unanswered for kAnswerLimitMs: its outcome.
     Outcomes CheckDeadline(std::int64_t nNowMs);
     // The line is gone (a new connection, another port): a control still awaited is told.

@@ -47,6 +47,9 @@ struct OutcomeWords {
     const char* pszSelectUnanswered;
     const char* pszSentUnanswered;  // a direct operate without acknowledgement
     const char* pszSelectExpired;
+    const char* pszSelectOkLate;  // %1: seconds
+    const char* pszOperateOkLate;
+    const char* pszDirectOkLate;
 };
 
 const OutcomeWords kRelayWords = {
@@ -63,10 +66,13 @@ const OutcomeWords kRelayWords = {
     QT_TRANSLATE_NOOP("EventWording", "遥控选点返校状态 %1, 遥控执行已取消 !"),
     QT_TRANSLATE_NOOP("EventWording", "遥控选点被拒绝: %1, 遥控执行已取消 !"),
     QT_TRANSLATE_NOOP("EventWording", "遥控选点返校不符, 遥控执行已取消 !"),
-    QT_TRANSLATE_NOOP("EventWording", "遥控选点返校超时, 遥控执行已取消 !"),
+    QT_TRANSLATE_NOOP("EventWording", "遥控选点返校迟到, 其间已发出其他请求, 遥控执行已取消 !"),
     QT_TRANSLATE_NOOP("EventWording", "遥控选点无返校, 遥控执行已取消 !"),
     QT_TRANSLATE_NOOP("EventWording", "遥控直接执行(不回答)已发出 !"),
     QT_TRANSLATE_NOOP("EventWording", "遥控选点已超过RTU的选择时限 %1 s, 遥控执行已取消 !"),
+    QT_TRANSLATE_NOOP("EventWording", "遥控选点成功 (返校迟到 %1 s) !"),
+    QT_TRANSLATE_NOOP("EventWording", "遥控执行成功 (返校迟到 %1 s) !"),
+    QT_TRANSLATE_NOOP("EventWording", "遥控直接执行成功 (返校迟到 %1 s) !"),
 };
 
 const OutcomeWords kSetpointWords = {
@@ -83,16 +89,28 @@ const OutcomeWords kSetpointWords = {
     QT_TRANSLATE_NOOP("EventWording", "遥调选择返校状态 %1, 遥调执行已取消 !"),
     QT_TRANSLATE_NOOP("EventWording", "遥调选择被拒绝: %1, 遥调执行已取消 !"),
     QT_TRANSLATE_NOOP("EventWording", "遥调选择返校错误, 遥调执行已取消 !"),
-    QT_TRANSLATE_NOOP("EventWording", "遥调选择返校超时, 遥调执行已取消 !"),
+    QT_TRANSLATE_NOOP("EventWording", "遥调选择返校迟到, 其间已发出其他请求, 遥调执行已取消 !"),
     QT_TRANSLATE_NOOP("EventWording", "遥调选择无返校, 遥调执行已取消 !"),
     QT_TRANSLATE_NOOP("EventWording", "遥调直接执行(不回答)已发出 !"),
     QT_TRANSLATE_NOOP("EventWording", "遥调选择已超过RTU的选择时限 %1 s, 遥调执行已取消 !"),
+    QT_TRANSLATE_NOOP("EventWording", "遥调选择成功 (返校迟到 %1 s) !"),
+    QT_TRANSLATE_NOOP("EventWording", "遥调执行成功 (返校迟到 %1 s) !"),
+    QT_TRANSLATE_NOOP("EventWording", "遥调直接执行成功 (返校迟到 %1 s) !"),
 };
 
-// "遥控选点超时 ! 点号=5 合 ...": the outcome first, then what it acts on, then the detail.
-std::string OutcomeLine(const char* pszOutcome, const CommandItem& command, const std::string& detail = "")
+// "4.0": tenths of a second.
+std::string LateSeconds(int nMs)
 {
-    std::string line = translate("EventWording", pszOutcome) + std::string(" ") + DescribeTarget(command);
+    return std::to_string(nMs / 1000) + "." + std::to_string(nMs % 1000 / 100);
+}
+
+// "遥控选点超时 ! 点号=5 合 ...": the outcome first, then what it acts on, then the detail.
+std::string OutcomeLine(const char* pszOutcome, const CommandItem& command, const std::string& detail = "",
+                        const std::string& arg = "")
+{
+    const std::string outcome = arg.empty() ? std::string(translate("EventWording", pszOutcome))
+                                            : lang::Fill(translate("EventWording", pszOutcome), arg);
+    std::string line = outcome + " " + DescribeTarget(command);
     if (!detail.empty())
         line += " " + detail;
     return line;
@@ -110,6 +128,9 @@ std::string ControlOutcomeText(const ev::ControlOutcome& o)
     const char* pszFailed = pick(w.pszSelectFailed, w.pszOperateFailed, w.pszDirectFailed);
     switch (o.result) {
     case Result::SUCCEEDED:
+        if (o.nLateMs >= 0)  // true, and late: what follows says what came of the operate
+            return OutcomeLine(pick(w.pszSelectOkLate, w.pszOperateOkLate, w.pszDirectOkLate), o.command, "",
+                               LateSeconds(o.nLateMs));
         return OutcomeLine(pick(w.pszSelectOk, w.pszOperateOk, w.pszDirectOk), o.command);
     case Result::FAILED_STATUS:
         return OutcomeLine(pszFailed, o.command, lang::Fill(translate("EventWording", "状态=%1"), o.nStatus));

@@ -2369,10 +2369,6 @@ Report: %3</translation>
         <translation>Control select echo differs, operate cancelled !</translation>
     </message>
     <message>
-        <source>遥控选点返校超时, 遥控执行已取消 !</source>
-        <translation>Control select echo too late, operate cancelled !</translation>
-    </message>
-    <message>
         <source>遥控选点无返校, 遥控执行已取消 !</source>
         <translation>Control select not answered, operate cancelled !</translation>
     </message>
@@ -2513,10 +2509,6 @@ Report: %3</translation>
         <translation>Setpoint select echo differs, operate cancelled !</translation>
     </message>
     <message>
-        <source>遥调选择返校超时, 遥调执行已取消 !</source>
-        <translation>Setpoint select echo too late, operate cancelled !</translation>
-    </message>
-    <message>
         <source>遥调选择无返校, 遥调执行已取消 !</source>
         <translation>Setpoint select not answered, operate cancelled !</translation>
     </message>
@@ -2559,6 +2551,38 @@ Report: %3</translation>
     <message>
         <source>遥调选择已超过RTU的选择时限 %1 s, 遥调执行已取消 !</source>
         <translation>Setpoint select older than the RTU&apos;s select time-out of %1 s, operate cancelled !</translation>
+    </message>
+    <message>
+        <source>遥控选点返校迟到, 其间已发出其他请求, 遥控执行已取消 !</source>
+        <translation>Control select echo came late, after another request went out; operate cancelled !</translation>
+    </message>
+    <message>
+        <source>遥控选点成功 (返校迟到 %1 s) !</source>
+        <translation>Control select succeeded (echo %1 s late) !</translation>
+    </message>
+    <message>
+        <source>遥控执行成功 (返校迟到 %1 s) !</source>
+        <translation>Control operate succeeded (echo %1 s late) !</translation>
+    </message>
+    <message>
+        <source>遥控直接执行成功 (返校迟到 %1 s) !</source>
+        <translation>Control direct operate succeeded (echo %1 s late) !</translation>
+    </message>
+    <message>
+        <source>遥调选择返校迟到, 其间已发出其他请求, 遥调执行已取消 !</source>
+        <translation>Setpoint select echo came late, after another request went out; operate cancelled !</translation>
+    </message>
+    <message>
+        <source>遥调选择成功 (返校迟到 %1 s) !</source>
+        <translation>Setpoint select succeeded (echo %1 s late) !</translation>
+    </message>
+    <message>
+        <source>遥调执行成功 (返校迟到 %1 s) !</source>
+        <translation>Setpoint operate succeeded (echo %1 s late) !</translation>
+    </message>
+    <message>
+        <source>遥调直接执行成功 (返校迟到 %1 s) !</source>
+        <translation>Setpoint direct operate succeeded (echo %1 s late) !</translation>
     </message>
 </context>
 <context>

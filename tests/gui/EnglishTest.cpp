@@ -225,9 +225,11 @@ TEST_F(EnglishTest, AlarmLinesAreEnglish)
             for (auto result : {Outcome::Result::SUCCEEDED, Outcome::Result::FAILED_STATUS, Outcome::Result::MISMATCH,
                                 Outcome::Result::REFUSED_BY_IIN, Outcome::Result::TIMED_OUT})
                 all.push_back(Outcome{command, result, {}, 2, 9});
+            all.push_back(Outcome{command, Outcome::Result::SUCCEEDED, {}, 0, -1, 3300});  // late
+            all.push_back(Outcome{command, Outcome::Result::SENT_UNANSWERED});
             for (auto cancel : {Outcome::Cancel::SELECT_STATUS, Outcome::Cancel::SELECT_REFUSED_BY_IIN,
                                 Outcome::Cancel::SELECT_MISMATCH, Outcome::Cancel::SELECT_LATE,
-                                Outcome::Cancel::SELECT_UNANSWERED})
+                                Outcome::Cancel::SELECT_UNANSWERED, Outcome::Cancel::SELECT_EXPIRED})
                 all.push_back(Outcome{command, Outcome::Result::OPERATE_CANCELLED, cancel, 2, 9});
         }
     ChineseFinder finder;

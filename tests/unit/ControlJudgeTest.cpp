@@ -62,14 +62,14 @@ TEST(ControlJudgeTest, EachAnswerIsOneLineNamingThePointAndWhatTheOperateMayDo)
          {"遥控选点返校不符, 遥控执行已取消 ! 点号=5 合"}},
         {"refused by IIN", refusedByIin, false, "遥控选点失败 ! 点号=5 合 RTU不支持该对象(IIN2.1)",
          {"遥控选点被拒绝: RTU不支持该对象(IIN2.1), 遥控执行已取消 ! 点号=5 合"}},
-        {"late", Echo(0xC3, block, 0, 0), true, "遥控选点成功 ! 点号=5 合",
-         {"遥控选点返校超时, 遥控执行已取消 ! 点号=5 合"}},
+        {"late", Echo(0xC3, block, 0, 0), true, "遥控选点成功 (返校迟到 4.0 s) ! 点号=5 合",
+         {"遥控选点返校迟到, 其间已发出其他请求, 遥控执行已取消 ! 点号=5 合"}},
     };
     for (const auto& c : cases) {
         CControlJudge judge;
         EXPECT_EQ(Words(judge.OnControlSent(block, 3, 0)), Lines{}) << c.what;
         ASSERT_TRUE(judge.IsEcho(c.answer)) << c.what;
-        EXPECT_EQ(Words(judge.TakeEcho(c.answer, c.bLate)), c.line) << c.what;
+        EXPECT_EQ(Words(judge.TakeEcho(c.answer, c.bLate, 4'000)), c.line) << c.what;
         EXPECT_FALSE(judge.IsEcho(c.answer)) << c.what << ": answered once";
         CommandItem operate = block;
         operate.byFunc = fc::OPERATE;

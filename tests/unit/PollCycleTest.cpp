@@ -802,13 +802,14 @@ TEST_F(PollCycleTest, LateControlEchoStillAnswersTheControl)
         ASSERT_GE(listed.size(), 2u) << nMenuId;
         EXPECT_EQ(listed[0].substr(0, 2), "0C") << "the echo first, then the IIN read's own answer";
         EXPECT_EQ(listed[1], "") << nMenuId;
-        // Each control once, with its true outcome.
+        // Each control once, with its true outcome and how late it came (3 s of the link's
+        // wait, then the read's turn).
         std::vector<std::string> expected = {kLinkFailure};
         if (nMenuId == 32808) {
-            expected.push_back("遥控执行成功 ! 点号=5 合");
+            expected.push_back("遥控执行成功 (返校迟到 3.3 s) ! 点号=5 合");
         } else {
-            expected.push_back("遥控选点成功 ! 点号=5 合");
-            expected.push_back("遥控选点返校超时, 遥控执行已取消 ! 点号=5 合");
+            expected.push_back("遥控选点成功 (返校迟到 3.3 s) ! 点号=5 合");
+            expected.push_back("遥控选点返校迟到, 其间已发出其他请求, 遥控执行已取消 ! 点号=5 合");
         }
         EXPECT_EQ(g_AlarmLog.Texts(), expected) << nMenuId;
     }
