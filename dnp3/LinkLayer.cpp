@@ -13,8 +13,14 @@ CLinkLayer::CLinkLayer(IHost& host) : m_Host(host), m_tmResponse(MonotonicMs()),
 
 void CLinkLayer::SetAddresses(int nMaster, int nRtu)
 {
-    if ((nMaster & 0xFFFF) != m_nMaster || (nRtu & 0xFFFF) != m_nRtu)
+    if ((nMaster & 0xFFFF) != m_nMaster || (nRtu & 0xFFFF) != m_nRtu) {
         m_ForeignSources.clear();  // whose frames are foreign changed
+        // Another station: nothing is known of its link until it answers a reset.
+        if (m_bReset) {
+            m_bReset = false;
+            m_tmLinkCheck = kLongAgoMs;
+        }
+    }
     m_nMaster = nMaster & 0xFFFF;
     m_nRtu = nRtu & 0xFFFF;
 }

@@ -86,8 +86,11 @@ void CQueltProtocol::KeepAliveStep()
         m_Port.Line().Drop(lang::Fill(lang::translate("Engine", "保活无应答, %1 秒未收到数据"), nSilentMs / 1000));
 }
 
-void CQueltProtocol::PublishStatus() const
+void CQueltProtocol::PublishStatus()
 {
+    // The RTU acknowledged a link reset again: it answers, whatever was lost before.
+    if (m_bAnswerLost && m_Link.IsReset())
+        m_bAnswerLost = false;
     // Down at once with what took it down: a frame given up or refused, the RTU's silence,
     // a connection lost while the link was up.
     LinkHealth health = LinkHealth::NORMAL;

@@ -94,7 +94,7 @@ private:
     void AbandonStaleFrame();
     void DropFrameUnderWay();
     // The port, the link's health and the last answer, for the status line.
-    void PublishStatus() const;
+    void PublishStatus();
     bool IsPortOpen() const { return m_Port.IsOpen(); }
 
     EngineSettings m_Settings = EngineSettings::Read();

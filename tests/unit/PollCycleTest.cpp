@@ -519,6 +519,31 @@ TEST_F(PollCycleTest, AListenerHearsTheEngineInTypedEvents)
                                                         "application failed"}));
 }
 
+// Manual mode with nothing more to ask: the status follows the RTU's answer to the link
+// reset, not the next request, which may never come.
+TEST_F(PollCycleTest, StatusTurnsNormalWithTheLinkResetTheRtuAnswersAfterAFailure)
+{
+    g_nAskMode = ASK_MANUAL;
+    RunFor(4);  // the link is reset
+    m_bRtuAlive = false;
+    CommandQueue().Queue(*FindMenuCommand(32791), ManualChoice{});  // one read of class 1
+    const auto appFailures = [] {
+        const std::vector<std::string> texts = g_AlarmLog.Texts();
+        return std::count(texts.begin(), texts.end(), kAppFailure);
+    };
+    for (int i = 0; i < 600 && appFailures() == 0; ++i)
+        Cycle();
+    ASSERT_EQ(appFailures(), 1);
+    EXPECT_EQ(g_EngineStatus.Read().health, LinkHealth::FAILED);
+    m_bRtuAlive = true;
+    const int nResets = m_nLinkResets;
+    for (int i = 0; i < 600 && m_nLinkResets == nResets; ++i)
+        Cycle();
+    Cycle();
+    EXPECT_EQ(g_EngineStatus.Read().health, LinkHealth::NORMAL) << "the RTU answered the reset";
+    EXPECT_EQ(TakeRequests(), std::vector<std::string>{}) << "and nothing more was asked of it";
+}
+
 TEST_F(PollCycleTest, StatusBoardCountsTheExchangesAndFollowsTheRtu)
 {
     const EngineCounts zero = g_EngineStatus.Read().counts;
