@@ -544,6 +544,21 @@ TEST_F(PollCycleTest, StatusTurnsNormalWithTheLinkResetTheRtuAnswersAfterAFailur
     EXPECT_EQ(TakeRequests(), std::vector<std::string>{}) << "and nothing more was asked of it";
 }
 
+// The operator sets another RTU address that nothing answers (the RTU here stays 54): the
+// status never says the link is fine for it.
+TEST_F(PollCycleTest, AnotherRtuAddressIsNotResetUntilThatStationAnswers)
+{
+    g_nAskMode = ASK_MANUAL;
+    RunFor(4);
+    EXPECT_EQ(g_EngineStatus.Read().health, LinkHealth::NORMAL);
+    g_nRtuAddress = 55;
+    RunFor(10);
+    EXPECT_EQ(g_EngineStatus.Read().health, LinkHealth::FAILED) << "its link resets go unanswered";
+    g_nRtuAddress = 54;
+    RunFor(10);
+    EXPECT_EQ(g_EngineStatus.Read().health, LinkHealth::NORMAL);
+}
+
 TEST_F(PollCycleTest, StatusBoardCountsTheExchangesAndFollowsTheRtu)
 {
     const EngineCounts zero = g_EngineStatus.Read().counts;
