@@ -2,7 +2,6 @@
 // conformant outstation would: responses in as many fragments as they need, events in the
 // order they happened, select before operate.
 #include <algorithm>
-#include <cstdio>
 
 #include "core/Clock.h"
 #include "proto/FunctionCodes.h"
