@@ -22,33 +22,18 @@ const IntegerField kStartField{1051, 0, 65535};
 const IntegerField kStopField{1052, 0, 65535};
 const IntegerField kRunTimesField{1012, 0, 1024};
 
-QLineEdit* NumberEdit(QWidget* pParent, int nId)
-{
-    auto* pEdit = WithId(new QLineEdit(pParent), nId);
-    pEdit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), pEdit));
-    return pEdit;
-}
 
 }  // namespace
 
 CAssignClassCmd::CAssignClassCmd(QWidget* pParent)
     : QDialog(pParent),
-      m_pQueueMode(new QButtonGroup(this)),
-      m_pGroup(WithId(new QComboBox(this), 1050)),
+            m_pGroup(WithId(new QComboBox(this), 1050)),
       m_pStart(NumberEdit(this, kStartField.nControlId)),
       m_pStop(NumberEdit(this, kStopField.nControlId)),
       m_pClass(WithId(new QComboBox(this), 1053)),
       m_pRunTimes(NumberEdit(this, kRunTimesField.nControlId))
 {
     setObjectName(QString::number(IDD));
-    auto* pModes = new QGroupBox(this);
-    auto* pModeColumn = new QVBoxLayout(pModes);
-    const QString modes[2] = {tr("清除队列中其它命令，仅执行本命令"), tr("将本命令增加到查询队列中")};
-    for (int i = 0; i < 2; ++i) {
-        auto* pRadio = WithId(new QRadioButton(modes[i], pModes), 1013 + i);
-        m_pQueueMode->addButton(pRadio, i);
-        pModeColumn->addWidget(pRadio);
-    }
     for (const AssignableGroup& g : kAssignableGroups)
         m_pGroup->addItem(QStringLiteral("%1.0 %2").arg(g.byGroup).arg(QString::fromUtf8(lang::translate("Commands", g.pszName))));
     m_pClass->addItems({tr("无类别"), tr("Class 1"), tr("Class 2"), tr("Class 3")});  // the index is the class
@@ -65,7 +50,7 @@ CAssignClassCmd::CAssignClassCmd(QWidget* pParent)
     pFields->addWidget(new QLabel(tr("运行次数[0为循环执行]"), this), 4, 0);
     pFields->addWidget(m_pRunTimes, 4, 1);
     auto* pLayout = new QVBoxLayout(this);
-    pLayout->addWidget(pModes);
+    m_pQueueMode = AddQueueModeRadios(this, pLayout);
     pLayout->addLayout(pFields);
     pLayout->addLayout(ConfirmCancelButtons(this, tr("确认"), tr("取消")));
 }

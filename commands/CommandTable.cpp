@@ -46,7 +46,7 @@ const MenuCommand kMenuCommands[kMenuCommandCount] = {
     {32865, QT_TRANSLATE_NOOP("Commands", "冷启动"), fc::COLD_RESTART, 0, 0, CommandKind::Plain},
     {32866, QT_TRANSLATE_NOOP("Commands", "热启动"), fc::WARM_RESTART, 0, 0, CommandKind::Plain},
     {32867, QT_TRANSLATE_NOOP("Commands", "允许RTU主动上送"), fc::ENABLE_UNSOLICITED, 60, 0, CommandKind::Classes},
-    // The freezes the spec's two leave out, of every counter (20.0).
+    // Freeze and clear, and the freezes without acknowledgement, of every counter (20.0).
     {32868, QT_TRANSLATE_NOOP("Commands", "电度冻结并清零(20.0)"), fc::FREEZE_CLEAR, 20, 0, CommandKind::Plain},
     {32869, QT_TRANSLATE_NOOP("Commands", "电度冻结, 不回答(20.0)"), fc::IMMED_FREEZE_NR, 20, 0, CommandKind::Plain},
     {32870, QT_TRANSLATE_NOOP("Commands", "电度冻结并清零, 不回答(20.0)"), fc::FREEZE_CLEAR_NR, 20, 0,

@@ -27,12 +27,6 @@ const IntegerField kRelayField{1017, 0, 60000};
 const IntegerField kCountField{1031, 1, 255};
 const IntegerField kOffField{1032, 0, 60000};
 
-QLineEdit* NumberEdit(QWidget* pParent, int nId)
-{
-    auto* pEdit = WithId(new QLineEdit(pParent), nId);
-    pEdit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), pEdit));
-    return pEdit;
-}
 
 }  // namespace
 
@@ -40,8 +34,7 @@ CQueltCmd::CQueltCmd(QWidget* pParent)
     : QDialog(pParent),
       m_pPoint(NumberEdit(this, kPointField.nControlId)),
       m_pRunTimes(NumberEdit(this, kRunTimesField.nControlId)),
-      m_pQueueMode(new QButtonGroup(this)),
-      m_pCloseTrip(WithId(new QComboBox(this), 1016)),
+            m_pCloseTrip(WithId(new QComboBox(this), 1016)),
       m_pRelayMs(NumberEdit(this, kRelayField.nControlId)),
       m_pOperation(WithId(new QComboBox(this), 1030)),
       m_pCount(NumberEdit(this, kCountField.nControlId)),
@@ -55,14 +48,6 @@ CQueltCmd::CQueltCmd(QWidget* pParent)
     setObjectName(QString::number(IDD));
     setWindowTitle(tr("人工命令"));
 
-    auto* pModes = new QGroupBox(this);
-    auto* pModeColumn = new QVBoxLayout(pModes);
-    const QString modes[2] = {tr("清除队列中其它命令，仅执行本命令"), tr("将本命令增加到查询队列中")};
-    for (int i = 0; i < 2; ++i) {
-        auto* pRadio = WithId(new QRadioButton(modes[i], pModes), 1013 + i);
-        m_pQueueMode->addButton(pRadio, i);
-        pModeColumn->addWidget(pRadio);
-    }
     m_pCloseTrip->addItems({tr("合"), tr("分"), tr("无")});
     // In the order of the operation codes: the index is the code.
     m_pOperation->addItems({tr("空操作"), tr("脉冲合"), tr("脉冲分"), tr("锁存合"), tr("锁存分")});
@@ -90,7 +75,7 @@ CQueltCmd::CQueltCmd(QWidget* pParent)
     pFields->addWidget(m_pRunTimes, 5, 3);
 
     auto* pLayout = new QVBoxLayout(this);
-    pLayout->addWidget(pModes);
+    m_pQueueMode = AddQueueModeRadios(this, pLayout);
     pLayout->addLayout(pFields);
     m_pAutoModeNote->setObjectName(QStringLiteral("AutoModeNote"));
     m_pAutoModeNote->setWordWrap(true);

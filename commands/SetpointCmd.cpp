@@ -24,35 +24,20 @@ namespace {
 const IntegerField kPointField{1015, 0, 1024};
 const IntegerField kRunTimesField{1012, 0, 1024};
 
-QLineEdit* Edit(QWidget* pParent, int nId, const char* pszPattern)
-{
-    auto* pEdit = WithId(new QLineEdit(pParent), nId);
-    pEdit->setValidator(new QRegularExpressionValidator(QRegularExpression(QString::fromLatin1(pszPattern)), pEdit));
-    return pEdit;
-}
 
 }  // namespace
 
 CSetpointCmd::CSetpointCmd(QWidget* pParent)
     : QDialog(pParent),
-      m_pQueueMode(new QButtonGroup(this)),
-      m_pPoint(Edit(this, kPointField.nControlId, "[0-9]*")),
-      m_pValue(Edit(this, 1040, "[-+0-9.eE ]*")),
+            m_pPoint(NumberEdit(this, kPointField.nControlId)),
+      m_pValue(NumberEdit(this, 1040, "[-+0-9.eE ]*")),
       m_pVariation(WithId(new QComboBox(this), 1041)),
-      m_pRunTimes(Edit(this, kRunTimesField.nControlId, "[0-9]*")),
+      m_pRunTimes(NumberEdit(this, kRunTimesField.nControlId)),
       m_pAutoModeNote(new QLabel(tr("当前为自动问答模式, 命令将在切换到人工询问后执行"), this))
 {
     setObjectName(QString::number(IDD));
     setWindowTitle(tr("遥调命令"));
 
-    auto* pModes = new QGroupBox(this);
-    auto* pModeColumn = new QVBoxLayout(pModes);
-    const QString modes[2] = {tr("清除队列中其它命令，仅执行本命令"), tr("将本命令增加到查询队列中")};
-    for (int i = 0; i < 2; ++i) {
-        auto* pRadio = WithId(new QRadioButton(modes[i], pModes), 1013 + i);
-        m_pQueueMode->addButton(pRadio, i);
-        pModeColumn->addWidget(pRadio);
-    }
     // In the order of the variations: index 0 is 41.1.
     m_pVariation->addItems({tr("41.1 32位整数"), tr("41.2 16位整数"), tr("41.3 单精度浮点"), tr("41.4 双精度浮点")});
 
@@ -67,7 +52,7 @@ CSetpointCmd::CSetpointCmd(QWidget* pParent)
     pFields->addWidget(m_pRunTimes, 3, 1);
 
     auto* pLayout = new QVBoxLayout(this);
-    pLayout->addWidget(pModes);
+    m_pQueueMode = AddQueueModeRadios(this, pLayout);
     pLayout->addLayout(pFields);
     m_pAutoModeNote->setObjectName(QStringLiteral("AutoModeNote"));
     m_pAutoModeNote->setWordWrap(true);

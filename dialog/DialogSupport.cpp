@@ -7,6 +7,11 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QVBoxLayout>
+#include <QRegularExpressionValidator>
+#include <QRadioButton>
+#include <QGroupBox>
+#include <QButtonGroup>
 #include <QPushButton>
 
 #include "core/Notify.h"
@@ -35,6 +40,29 @@ int RunDialog(QDialog& dialog)
     const QRect desktop = QGuiApplication::primaryScreen()->availableGeometry();
     dialog.move(desktop.center() - dialog.rect().center());
     return dialog.exec();
+}
+
+QLineEdit* NumberEdit(QWidget* pParent, int nId, const char* pszPattern)
+{
+    auto* pEdit = WithId(new QLineEdit(pParent), nId);
+    pEdit->setValidator(new QRegularExpressionValidator(QRegularExpression(QString::fromLatin1(pszPattern)), pEdit));
+    return pEdit;
+}
+
+QButtonGroup* AddQueueModeRadios(QWidget* pParent, QLayout* pLayout)
+{
+    auto* pModes = new QGroupBox(pParent);
+    auto* pColumn = new QVBoxLayout(pModes);
+    auto* pGroup = new QButtonGroup(pParent);
+    const char* const modes[2] = {QT_TRANSLATE_NOOP("DialogSupport", "清除队列中其它命令，仅执行本命令"),
+                                  QT_TRANSLATE_NOOP("DialogSupport", "将本命令增加到查询队列中")};
+    for (int i = 0; i < 2; ++i) {
+        auto* pRadio = WithId(new QRadioButton(QCoreApplication::translate("DialogSupport", modes[i]), pModes), 1013 + i);
+        pGroup->addButton(pRadio, i);
+        pColumn->addWidget(pRadio);
+    }
+    pLayout->addWidget(pModes);
+    return pGroup;
 }
 
 bool AskYesNo(QWidget* pOwner, const QString& question)

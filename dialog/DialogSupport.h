@@ -5,6 +5,7 @@
 
 #include "dialog/IntegerField.h"
 
+class QButtonGroup;
 class QDialog;
 class QLayout;
 class QLineEdit;
@@ -20,6 +21,13 @@ Control* WithId(Control* pControl, int nId)
     pControl->setObjectName(QString::number(nId));
     return pControl;
 }
+
+// A line edit found by its id that takes only what the pattern allows (digits by default).
+QLineEdit* NumberEdit(QWidget* pParent, int nId, const char* pszPattern = "[0-9]*");
+
+// The command dialogs' choice between replacing the queue (radio 1013, button id 0) and
+// adding to it (1014, id 1), in an untitled frame added to the layout.
+QButtonGroup* AddQueueModeRadios(QWidget* pParent, QLayout* pLayout);
 
 // The confirm (id 1, the default) and cancel (id 2) buttons, right-aligned; no cancel
 // button when its text is empty.

@@ -54,7 +54,7 @@ obj::Octets CommandObjects(const CommandItem& c)
         break;
     case fc::ENABLE_UNSOLICITED:
     case fc::DISABLE_UNSOLICITED:
-        if (c.byClasses == 0) {  // one class, as the spec's menu names it by variation
+        if (c.byClasses == 0) {  // one class, named by the variation (60.2 is class 1)
             obj::WriteAll(out, c.byGroup, c.byVar);
             break;
         }

@@ -9,6 +9,12 @@
 #include "proto/Objects.h"
 
 struct CommandItem {
+    // A command of its function and object alone; the rest as the command's kind sets it.
+    constexpr CommandItem(std::uint8_t byFunction = 0, std::uint8_t byObjectGroup = 0, std::uint8_t byVariation = 0)
+        : byFunc(byFunction), byGroup(byObjectGroup), byVar(byVariation)
+    {
+    }
+
     std::uint8_t byFunc = 0;  // DNP3 function code
     std::uint8_t byGroup = 0;
     std::uint8_t byVar = 0;
@@ -32,7 +38,8 @@ struct CommandItem {
     obj::AnalogOutput Setpoint() const { return {byVar, dValue, obj::STATUS_SUCCESS}; }
 };
 
-// A relay command as the spec's dialogs make it: close or trip, pulse on, one pulse.
+// A relay command as the control dialog makes it by default: close or trip with no
+// operation code, one pulse, the on time given.
 CommandItem RelayCommand(std::uint8_t byFunc, int nPoint, bool bTrip, std::uint32_t dwOnMs);
 CommandItem SetpointCommand(std::uint8_t byFunc, std::uint8_t byVar, int nPoint, double dValue);
 

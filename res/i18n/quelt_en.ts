@@ -287,14 +287,6 @@
 <context>
     <name>CAssignClassCmd</name>
     <message>
-        <source>清除队列中其它命令，仅执行本命令</source>
-        <translation>Clear the other commands of the queue, run only this one</translation>
-    </message>
-    <message>
-        <source>将本命令增加到查询队列中</source>
-        <translation>Add this command to the queue</translation>
-    </message>
-    <message>
         <source>无类别</source>
         <translation>No class</translation>
     </message>
@@ -680,14 +672,6 @@
         <translation>Manual command</translation>
     </message>
     <message>
-        <source>清除队列中其它命令，仅执行本命令</source>
-        <translation>Clear the other commands of the queue, run only this one</translation>
-    </message>
-    <message>
-        <source>将本命令增加到查询队列中</source>
-        <translation>Add this command to the queue</translation>
-    </message>
-    <message>
         <source>合</source>
         <translation>Close</translation>
     </message>
@@ -994,14 +978,6 @@ Report: %3</translation>
     <message>
         <source>遥调命令</source>
         <translation>Setpoint command</translation>
-    </message>
-    <message>
-        <source>清除队列中其它命令，仅执行本命令</source>
-        <translation>Clear the other commands of the queue, run only this one</translation>
-    </message>
-    <message>
-        <source>将本命令增加到查询队列中</source>
-        <translation>Add this command to the queue</translation>
     </message>
     <message>
         <source>41.1 32位整数</source>
@@ -2313,6 +2289,14 @@ Report: %3</translation>
     <message>
         <source>否</source>
         <translation>No</translation>
+    </message>
+    <message>
+        <source>清除队列中其它命令，仅执行本命令</source>
+        <translation>Clear the other commands of the queue, run only this one</translation>
+    </message>
+    <message>
+        <source>将本命令增加到查询队列中</source>
+        <translation>Add this command to the queue</translation>
     </message>
 </context>
 <context>

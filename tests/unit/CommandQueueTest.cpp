@@ -43,7 +43,7 @@ TEST(CommandTableTest, EveryCommandOnceWithItsCaption)
     std::set<int> ids;
     for (const MenuCommand& c : kMenuCommands)
         ids.insert(c.nId);
-    EXPECT_EQ(ids.size(), 37u);  // the spec's 25, direct relays, setpoints, restarts, unsolicited, freezes
+    EXPECT_EQ(ids.size(), 37u);  // 25 of the first menu, direct relays, setpoints, restarts, unsolicited, freezes
     EXPECT_EQ(CommandCaption(Command(32862)), "人工命令－遥调(选择并执行)命令");
     EXPECT_EQ(CommandCaption(Command(32790)), "人工命令－召唤RTU IIN(80.1)");
     EXPECT_EQ(FindMenuCommand(32809), nullptr);  // the send-queue dialog is not a command
